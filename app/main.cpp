@@ -1,0 +1,64 @@
+#include "core/appfonts.h"
+#include "core/appengine.h"
+#include "core/state.h"
+#include "platform/platformcomponents.h"
+#include "platform/qtclock.h"
+#include "platform/qtdesktop.h"
+#include "platform/qthttpclient.h"
+#include "platform/qtscheduler.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(OrvoPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    registerPlatformComponents(defaultPlatformComponents());
+
+    const bool exitAfterFirstFrame = app.arguments().contains(u"--exit-after-first-frame"_s);
+
+    QString fontError;
+    if (!loadAppFonts(&fontError)) {
+        std::fprintf(stderr, "Orvo: %s\n", qPrintable(fontError));
+        return 1;
+    }
+    QQuickStyle::setStyle(u"Material"_s);
+
+    QtScheduler scheduler;
+    QtClock clock;
+    QtHttpClient http;
+    QtBrowser browser;
+    QtClipboard clipboard;
+    const Platform platform { &scheduler, &clock, &http, &browser, &clipboard, nullptr, nullptr };
+
+    // The one state of the process: created before the window, alive until the process ends.
+    KivoState state(platform);
+
+    QQmlApplicationEngine engine;
+    prepareEngine(engine, state);
+
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    engine.load(mainWindowUrl);
+    if (engine.rootObjects().isEmpty())
+        return 1;
+
+    if (exitAfterFirstFrame) {
+        if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); },
+                Qt::QueuedConnection);
+        }
+    }
+    return app.exec();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/httpclient.h"
+
+#include <QList>
+#include <QPointer>
+
+/// @brief Records every request; the test answers them one by one, in any order.
+class FakeHttpClient final : public HttpClient
+{
+public:
+    struct Pending
+    {
+        HttpRequest request;
+        QPointer<QObject> context;
+        bool guarded;
+        Done done;
+        bool answered = false;
+    };
+
+    void send(const HttpRequest &request, QObject *context, Done done) override
+    {
+        m_requests.append(Pending { request, context, context != nullptr, std::move(done) });
+    }
+
+    int count() const { return int(m_requests.size()); }
+    const HttpRequest &request(int index) const { return m_requests.at(index).request; }
+    const HttpRequest &last() const { return m_requests.constLast().request; }
+
+    /// Answers request @p index (once) with a completed reply.
+    void reply(int index, int status, const QByteArray &body, const QByteArray &contentType = "application/json")
+    {
+        HttpReply reply;
+        reply.status = status;
+        reply.body = body;
+        reply.contentType = contentType;
+        answer(index, reply);
+    }
+    /// Fails request @p index at the transport level.
+    void fail(int index, const QString &error = QStringLiteral("Connection refused"))
+    {
+        HttpReply reply;
+        reply.transportError = error;
+        answer(index, reply);
+    }
+
+private:
+    void answer(int index, const HttpReply &reply)
+    {
+        Pending &pending = m_requests[index];
+        Q_ASSERT(!pending.answered);
+        pending.answered = true;
+        if (!pending.guarded || pending.context)
+            pending.done(reply);
+    }
+
+    QList<Pending> m_requests;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/state.h"
+#include "fakeplatform.h"
+
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
+/// @brief The real window, loaded from the app's QML with every port faked; controls are found by objectName.
+class ScreenHarness
+{
+public:
+    /// Loads the fonts and the style once per process; call before the first harness.
+    static void prepareProcess();
+
+    ScreenHarness(int width = 1024, int height = 720);
+    ~ScreenHarness();
+
+    bool loaded() const { return m_window != nullptr; }
+    QQuickWindow *window() const { return m_window; }
+    KivoState &state() { return *m_state; }
+    FakePlatform &fakes() { return m_fakes; }
+    QQmlApplicationEngine &engine() { return m_engine; }
+
+    QQuickItem *find(const QString &objectName) const;
+    void resize(int width, int height);
+    /// Lets bindings, layouts and deferred deletions settle.
+    void settle();
+    /// Clicks the centre of @p item with the mouse.
+    void click(QQuickItem *item);
+    /// The window as drawn; needs a platform that draws (xvfb), not offscreen.
+    QImage grab();
+    /// Saves a grab as NAME.png under the screenshot folder and returns its path.
+    QString saveScreenshot(const QString &name);
+
+private:
+    FakePlatform m_fakes;
+    std::unique_ptr<KivoState> m_state;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
