@@ -30,6 +30,7 @@ ApplicationWindow {
         objectName: "root_stack"
         anchors.fill: parent
         initialItem: SessionGate {}
+        Component.onCompleted: Nav.stack = stack
     }
 
     component SessionGate: Loader {
