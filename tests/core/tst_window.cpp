@@ -61,6 +61,17 @@ private Q_SLOTS:
         screen.settle();
         QCOMPARE(screen.state().lang(), LocaleCode::en);
     }
+
+    void screensArePushedAboveTheGate()
+    {
+        ScreenHarness screen;
+        QQuickItem *pushed = screen.push(u"food/HomeScreen.qml"_s);
+        QVERIFY(pushed);
+        QCOMPARE(pushed->objectName(), u"desk_home"_s);
+        QVERIFY(pushed->isVisible());
+        screen.click(screen.find(u"language_button"_s));
+        QCOMPARE(screen.state().lang(), LocaleCode::en);
+    }
 };
 
 QTEST_MAIN(TestWindow)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QTest>
 
@@ -51,7 +52,40 @@ QQuickItem *ScreenHarness::find(const QString &objectName) const
 {
     if (!m_window)
         return nullptr;
-    return m_window->findChild<QQuickItem *>(objectName);
+    // Screens under the top of the stack keep their controls, hidden: prefer the one a person can see.
+    const QList<QQuickItem *> matches = m_window->findChildren<QQuickItem *>(objectName);
+    for (QQuickItem *item : matches) {
+        if (item->isVisible())
+            return item;
+    }
+    return matches.isEmpty() ? nullptr : matches.constFirst();
+}
+
+QQuickItem *ScreenHarness::push(const QString &qmlFile, const QVariantMap &properties)
+{
+    QObject *stack = find(u"root_stack"_s);
+    if (!stack)
+        return nullptr;
+    QQmlComponent component(&m_engine, QUrl(u"qrc:/qt/qml/Orvo/"_s + qmlFile));
+    if (component.isError()) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
+    // Through the app's own navigation singleton (StackView.push itself takes script arguments only).
+    QQmlComponent navigator(&m_engine);
+    navigator.setData("import Orvo\nimport QtQml\nQtObject { function push(c, p) { Nav.push(c, p) } }", QUrl());
+    std::unique_ptr<QObject> caller(navigator.create());
+    if (!caller) {
+        qWarning().noquote() << navigator.errorString();
+        return nullptr;
+    }
+    QMetaObject::invokeMethod(caller.get(), "push", Q_ARG(QVariant, QVariant::fromValue(&component)),
+        Q_ARG(QVariant, properties));
+    settle();
+    // The stack animates the push; finish it so the screen is in place.
+    QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 2000);
+    settle();
+    return stack->property("currentItem").value<QQuickItem *>();
 }
 
 void ScreenHarness::resize(int width, int height)

@@ -26,7 +26,11 @@ public:
     FakePlatform &fakes() { return m_fakes; }
     QQmlApplicationEngine &engine() { return m_engine; }
 
+    /// The control with this objectName, the visible one where several screens have one.
     QQuickItem *find(const QString &objectName) const;
+    /// Pushes the screen in @p qmlFile (a file of the app's module, e.g. "food/HomeScreen.qml") on the window's
+    /// stack, as the app's own navigation does; returns it once shown. No session is needed for this.
+    QQuickItem *push(const QString &qmlFile, const QVariantMap &properties = {});
     void resize(int width, int height);
     /// Lets bindings, layouts and deferred deletions settle.
     void settle();
