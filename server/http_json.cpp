@@ -16,8 +16,8 @@ void sendJson(httplib::Response& response, const JsonReply& reply)
     response.set_header("Cache-Control", "no-store");
     // Every text placed in a reply came from parsed JSON or from this server, so it is valid UTF-8; replacing
     // still beats throwing should that ever change.
-    response.set_content(reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-        "application/json; charset=utf-8");
+    response.set_content(
+        reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json; charset=utf-8");
 }
 
 void sendHtml(httplib::Response& response, int status, std::string html)

@@ -5,14 +5,14 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <set>
 #include <sodium.h>
 
 namespace orvo::server {
 
 namespace {
 
-template <typename Number>
-std::optional<Number> parseNumber(std::string_view text, Number lowest, Number highest)
+template <typename Number> std::optional<Number> parseNumber(std::string_view text, Number lowest, Number highest)
 {
     Number value {};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -40,6 +40,9 @@ bool parseListenAddress(std::string_view text, ServerOptions& options)
     return true;
 }
 
+const std::set<std::string_view> valueFlags { "--listen", "--db", "--disable-provider", "--tls-cert", "--tls-key",
+    "--argon-ops", "--argon-mem-kib", "--attempts-per-account", "--attempts-per-peer", "--attempt-window" };
+
 } // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments)
@@ -59,21 +62,23 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
                 return std::nullopt;
             return arguments[++index];
         };
-        const auto switchFlag = [&](bool& target) {
-            target = true;
-            return !inlineValue;
-        };
+
+        if (flag == "--help" || flag == "-h")
+            return ShowHelp {};
+        if (flag == "--dev" || flag == "--quiet") {
+            if (inlineValue)
+                return OptionsError { flag + " takes no value" };
+            (flag == "--dev" ? options.developmentMode : options.quiet) = true;
+            continue;
+        }
+        if (!valueFlags.contains(flag))
+            return OptionsError { (flag.starts_with("-") ? "unknown flag " : "unexpected argument ") + flag };
+        const auto value = takeValue();
+        if (!value)
+            return OptionsError { flag + " needs a value" };
 
         bool valid = false;
-        if (flag == "--help" || flag == "-h") {
-            return ShowHelp {};
-        } else if (flag == "--dev") {
-            valid = switchFlag(options.developmentMode);
-        } else if (flag == "--quiet") {
-            valid = switchFlag(options.quiet);
-        } else if (const auto value = (flag.starts_with("--") ? takeValue() : std::nullopt); !value) {
-            return OptionsError { flag.starts_with("--") ? flag + " needs a value" : "unexpected argument " + flag };
-        } else if (flag == "--listen") {
+        if (flag == "--listen") {
             valid = parseListenAddress(*value, options);
         } else if (flag == "--db") {
             options.databasePath = *value;
@@ -109,8 +114,6 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
             const auto seconds = parseNumber<int>(*value, 1, 86'400);
             valid = seconds.has_value();
             options.attemptWindowSeconds = seconds.value_or(0);
-        } else {
-            return OptionsError { "unknown flag " + flag };
         }
         if (!valid)
             return OptionsError { "invalid value for " + flag };
@@ -131,7 +134,8 @@ std::string helpText()
            "Local authentication and route server for the Orvo client.\n"
            "\n"
            "  --listen HOST:PORT          address to listen on (default 127.0.0.1:8787; port 0 picks a free port,\n"
-           "                              IPv6 as [::1]:PORT). Prints \"listening on http(s)://HOST:PORT\" once ready.\n"
+           "                              IPv6 as [::1]:PORT). Once ready, prints one line:\n"
+           "                              \"listening on http://HOST:PORT\" (https with TLS).\n"
            "  --db FILE                   SQLite file with the accounts (default orvo-server.db; created if missing)\n"
            "  --dev                       development mode: phone sign-in works without a text-message gateway and\n"
            "                              the phone start reply carries the code as \"devCode\". Without it there is\n"
@@ -145,7 +149,8 @@ std::string helpText()
           "  --argon-ops N               Argon2id passes for new password hashes (default 2)\n"
           "  --argon-mem-kib N           Argon2id memory in KiB for new password hashes (default 19456, minimum 8)\n"
           "  --attempts-per-account N    sign-in and code attempts per e-mail or phone number per window (default 10)\n"
-          "  --attempts-per-peer N       sign-in, register and code attempts per client address per window (default 100)\n"
+          "  --attempts-per-peer N       sign-in, register and code attempts per client address per window\n"
+          "                              (default 100)\n"
           "  --attempt-window SECONDS    length of the sliding window of both limits (default 600)\n"
           "  --quiet                     do not log requests to stderr\n"
           "  --help                      show this text\n"
@@ -153,6 +158,7 @@ std::string helpText()
           "Login ignores \"name\"; only register uses it (blank: the e-mail's local part). Phone codes have 4 digits,\n"
           "last 5 minutes and allow 5 tries; each code works once. Provider sign-ins are approved or denied on a\n"
           "consent page this server serves at /consent/<pending>; they expire after 10 minutes.\n"
+          "Too many attempts get 429 \"rate_limited\". Bodies over 64 KiB get 413, chunked bodies 411.\n"
           "Stops on SIGINT or SIGTERM.\n";
 }
 

@@ -37,6 +37,19 @@ std::string reachableHost(const std::string& host)
     return host;
 }
 
+// The library's default on Linux is SO_REUSEPORT, which lets a second server bind the same port and take half
+// of the connections (with its own pending sign-ins). Only a restart's lingering sockets may share the address.
+void bindExclusively(socket_t socket)
+{
+#ifdef _WIN32
+    const BOOL yes = TRUE;
+    setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
+#else
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
+}
+
 JsonReply estimateRoute(const nlohmann::json& body)
 {
     const auto route = parseRouteRequest(body);
@@ -54,8 +67,8 @@ OrvoServer::OrvoServer(ServerOptions options)
     if (chosen.usesTls()) {
         auto tls = std::make_unique<httplib::SSLServer>(chosen.tlsCertificatePath.c_str(), chosen.tlsKeyPath.c_str());
         if (!tls->is_valid())
-            throw std::runtime_error("cannot load the TLS certificate " + chosen.tlsCertificatePath + " and key "
-                + chosen.tlsKeyPath);
+            throw std::runtime_error(
+                "cannot load the TLS certificate " + chosen.tlsCertificatePath + " and key " + chosen.tlsKeyPath);
         m_http = std::move(tls);
     } else {
         m_http = std::make_unique<httplib::Server>();
@@ -68,6 +81,7 @@ OrvoServer::~OrvoServer() = default;
 void OrvoServer::registerRoutes()
 {
     httplib::Server& http = *m_http;
+    http.set_socket_options(bindExclusively);
     http.set_payload_max_length(maximumBodyBytes);
 
     // The library holds only bodies with a length to its limit; a chunked body would be read whole into memory.
@@ -81,17 +95,18 @@ void OrvoServer::registerRoutes()
 
     registerAuthRoutes(http, *m_context);
     registerProviderRoutes(http, *m_context);
-    postJson(http, "/v1/route", [](const httplib::Request&, const nlohmann::json& body) { return estimateRoute(body); });
+    postJson(
+        http, "/v1/route", [](const httplib::Request&, const nlohmann::json& body) { return estimateRoute(body); });
 
     // Statuses that the library sets by itself (unknown path 404, body too large 413, unreadable request 400)
     // arrive here without a body; they get the same JSON shape as every other reply.
-    const httplib::Server::HandlerWithResponse fillEmptyError = [](const httplib::Request&,
-                                                                    httplib::Response& response) {
-        if (!response.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        sendJson(response, failure(response.status, response.status == 404 ? "not_found" : "failed"));
-        return httplib::Server::HandlerResponse::Handled;
-    };
+    const httplib::Server::HandlerWithResponse fillEmptyError
+        = [](const httplib::Request&, httplib::Response& response) {
+              if (!response.body.empty())
+                  return httplib::Server::HandlerResponse::Unhandled;
+              sendJson(response, failure(response.status, response.status == 404 ? "not_found" : "failed"));
+              return httplib::Server::HandlerResponse::Handled;
+          };
     http.set_error_handler(fillEmptyError);
     http.set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
         std::cerr << "internal error on " << request.method << ' ' << pathForLog(request.path) << '\n';
@@ -116,8 +131,8 @@ int OrvoServer::bind()
         port = -1;
     if (port <= 0)
         throw std::runtime_error("cannot listen on " + options.host + " port " + std::to_string(options.port));
-    m_context->baseUrl = (options.usesTls() ? "https://" : "http://") + reachableHost(options.host) + ":"
-        + std::to_string(port);
+    m_context->baseUrl
+        = (options.usesTls() ? "https://" : "http://") + reachableHost(options.host) + ":" + std::to_string(port);
     return port;
 }
 

@@ -49,23 +49,23 @@ void showConsent(ServerContext& context, const std::string& id, httplib::Respons
         sendHtml(response, 409, renderNoticePage("Already answered", "This sign-in was approved or denied already."));
     } else {
         sendHtml(response, 200,
-            renderConsentPage(ConsentPage { provider->title, provider->demoDisplayName, provider->demoHandle,
-                "/consent/" + id, view->nonce }));
+            renderConsentPage(ConsentPage {
+                provider->title, provider->demoDisplayName, provider->demoHandle, "/consent/" + id, view->nonce }));
     }
 }
 
 nlohmann::json approvedOutcome(ServerContext& context, const Provider& provider)
 {
-    const Account account = context.store.findOrInsertAccount(Account { newAccountId(), std::string(provider.method),
-        std::string(demoLoginKey), std::string(provider.demoHandle), std::string(provider.demoDisplayName),
-        std::nullopt });
+    const Account account = context.store.findOrInsertAccount(
+        Account { newAccountId(), std::string(provider.method), std::string(demoLoginKey),
+            std::string(provider.demoHandle), std::string(provider.demoDisplayName), std::nullopt });
     nlohmann::json outcome = openSession(context.store, account);
     outcome["status"] = "ready";
     return outcome;
 }
 
-void decideConsent(ServerContext& context, const std::string& id, const httplib::Request& request,
-    httplib::Response& response)
+void decideConsent(
+    ServerContext& context, const std::string& id, const httplib::Request& request, httplib::Response& response)
 {
     const std::string decision = request.get_param_value("decision");
     if (decision != "approve" && decision != "deny") {
