@@ -82,6 +82,9 @@ void OrvoServer::registerRoutes()
 {
     httplib::Server& http = *m_http;
     http.set_socket_options(bindExclusively);
+    // Headers and body leave in separate writes; with Nagle's algorithm the body would wait for the client's
+    // delayed acknowledgement, some 40 ms per reply.
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(maximumBodyBytes);
 
     // The library holds only bodies with a length to its limit; a chunked body would be read whole into memory.

@@ -121,7 +121,9 @@ Store::Store(const std::string& path)
     }
     try {
         sqlite3_busy_timeout(m_db, 5000);
-        executeScript(m_db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;");
+        // With a write-ahead log, NORMAL never corrupts the file; a power cut may lose the last sign-ins, which
+        // costs less than a disk flush on every one.
+        executeScript(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
         migrate();
     } catch (...) {
         sqlite3_close(m_db);
