@@ -344,34 +344,36 @@ void ServerHttpTest::malformedRequests_data()
     QTest::addColumn<int>("status");
 
     const QString login = QStringLiteral("/v1/auth/email/login");
-    const QByteArray json = "application/json";
+    const QByteArray jsonType = "application/json";
     // Well-formed and otherwise acceptable, padded past the 64 KiB limit.
     const QByteArray padded = R"({"originLat":11.5,"originLng":104.9,"destLat":11.6,"destLng":104.9,"pad":")"
         + QByteArray(100 * 1024, 'a') + R"("})";
 
-    QTest::addRow("10 MB body") << login << QByteArray(10 * 1024 * 1024, '{') << json << false << 413;
-    QTest::addRow("padded route, by length") << QStringLiteral("/v1/route") << padded << json << false << 413;
+    QTest::addRow("10 MB body") << login << QByteArray(10 * 1024 * 1024, '{') << jsonType << false << 413;
+    QTest::addRow("padded route, by length") << QStringLiteral("/v1/route") << padded << jsonType << false << 413;
     // Chunked bodies have no length to check up front, so none is taken, even one that would be fine by length.
-    QTest::addRow("chunked route") << QStringLiteral("/v1/route") << QByteArray::fromStdString(routeBody.dump()) << json
-                                   << true << 411;
-    QTest::addRow("truncated JSON") << login << QByteArray(R"({"email":"a@example.com","pass)") << json << false << 400;
-    QTest::addRow("array") << login << QByteArray(R"(["a@example.com","password-1"])") << json << false << 400;
-    QTest::addRow("string") << login << QByteArray(R"("hello")") << json << false << 400;
-    QTest::addRow("empty") << login << QByteArray() << json << false << 400;
+    QTest::addRow("chunked route") << QStringLiteral("/v1/route") << QByteArray::fromStdString(routeBody.dump())
+                                   << jsonType << true << 411;
+    QTest::addRow("truncated JSON") << login << QByteArray(R"({"email":"a@example.com","pass)") << jsonType << false
+                                    << 400;
+    QTest::addRow("array") << login << QByteArray(R"(["a@example.com","password-1"])") << jsonType << false << 400;
+    QTest::addRow("string") << login << QByteArray(R"("hello")") << jsonType << false << 400;
+    QTest::addRow("empty") << login << QByteArray() << jsonType << false << 400;
     QTest::addRow("invalid UTF-8") << login << QByteArray("{\"email\":\"\xff\xfe@example.com\",\"password\":\"x\"}")
-                                   << json << false << 400;
-    QTest::addRow("deep nesting") << login << (QByteArray(20000, '[') + QByteArray(20000, ']')) << json << false << 400;
+                                   << jsonType << false << 400;
+    QTest::addRow("deep nesting") << login << (QByteArray(20000, '[') + QByteArray(20000, ']')) << jsonType << false
+                                  << 400;
     QTest::addRow("password as number") << login << QByteArray(R"({"email":"a@example.com","password":12345678})")
-                                        << json << false << 400;
-    QTest::addRow("email null") << login << QByteArray(R"({"email":null,"password":"password-1"})") << json << false
+                                        << jsonType << false << 400;
+    QTest::addRow("email null") << login << QByteArray(R"({"email":null,"password":"password-1"})") << jsonType << false
                                 << 400;
     QTest::addRow("name as object") << QStringLiteral("/v1/auth/email/register")
                                     << QByteArray(R"({"email":"n@example.com","password":"password-1","name":{}})")
-                                    << json << false << 400;
+                                    << jsonType << false << 400;
     QTest::addRow("form instead of JSON") << login << QByteArray("email=a%40example.com&password=password-1")
                                           << QByteArray("application/x-www-form-urlencoded") << false << 400;
     QTest::addRow("provider as number") << QStringLiteral("/v1/auth/provider/start") << QByteArray(R"({"provider":1})")
-                                        << json << false << 400;
+                                        << jsonType << false << 400;
 }
 
 void ServerHttpTest::malformedRequests()
