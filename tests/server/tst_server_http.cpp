@@ -11,6 +11,11 @@
 
 #include <httplib.h>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
 #include <nlohmann/json.hpp>
 
 using nlohmann::json;
@@ -44,7 +49,14 @@ Reply toReply(const httplib::Result& result)
 /// @brief One orvo-server process with its own database, stopped when the test is done with it.
 class ServerProcess {
 public:
-    ServerProcess() { m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); }
+    ServerProcess()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that crashes or is killed by its watchdog runs no destructor; the server must not outlive it.
+        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+    }
     ~ServerProcess()
     {
         if (m_process.state() != QProcess::NotRunning) {
