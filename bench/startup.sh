@@ -5,6 +5,9 @@ set -euo pipefail
 build="${1:-build/release}"
 runs="${2:-15}"
 
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+
 measure() {
     local name="$1"; shift
     local times=() peak=0
@@ -12,7 +15,8 @@ measure() {
     for _ in $(seq "$runs"); do
         local start end mem
         start=$(date +%s%N)
-        mem=$( { /usr/bin/time -f '%M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+        /usr/bin/time -f "%M" -o "$report" "$@" >/dev/null 2>&1 || true
+        mem=$(tail -n 1 "$report")
         end=$(date +%s%N)
         times+=($(( (end - start) / 1000000 )))
         [ "$mem" -gt "$peak" ] && peak=$mem
