@@ -180,6 +180,8 @@ Page {
                     objectName: "count_" + card.modelData.id
                     Layout.leftMargin: 8
                     Layout.rightMargin: 8
+                    Layout.minimumWidth: 20
+                    horizontalAlignment: Text.AlignHCenter
                     text: card.count
                     font.pixelSize: Theme.titleSize
                     font.bold: true

@@ -72,6 +72,7 @@ private Q_SLOTS:
 
         // All of Cambodia, scrolled to the end of the list.
         screen.state().setRadius(101);
+        screen.grab();
         QQuickItem *scroller = screen.find(u"desk_scroller"_s);
         scroller->setProperty(
             "contentY", qMax(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
@@ -79,11 +80,22 @@ private Q_SLOTS:
         QCOMPARE(overflowingTexts(screen), QStringList());
         screen.saveScreenshot(u"desk-end-"_s + tag);
 
+        screen.state().setRadius(10);
+        screen.find(u"desk_search"_s)->setProperty("text", u"amok"_s);
+        screen.grab();
+        scroller->setProperty(
+            "contentY", qMax(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+        QVERIFY(screen.find(u"desk_nothing"_s)->isVisible());
+        QCOMPARE(overflowingTexts(screen), QStringList());
+        screen.saveScreenshot(u"desk-nothing-"_s + tag);
+
         screen.push(u"food/RestaurantScreen.qml"_s,
             { { u"kitchen"_s, QVariant::fromValue(*Catalog::kitchenById(u"angkor_khmer"_s)) } });
-        screen.click(screen.find(u"add_amok"_s));
-        screen.click(screen.find(u"more_amok"_s));
-        screen.click(screen.find(u"add_kari"_s));
+        // A drawing window lays out when it draws: draw before each click so it lands where the control is now.
+        for (const QString &control : { u"add_amok"_s, u"more_amok"_s, u"add_kari"_s }) {
+            screen.grab();
+            screen.click(screen.find(control));
+        }
         QCOMPARE(screen.state().itemCount(), 3);
         QCOMPARE(overflowingTexts(screen), QStringList());
         screen.saveScreenshot(u"menu-"_s + tag);
