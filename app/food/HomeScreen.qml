@@ -236,6 +236,7 @@ Page {
                 }
 
                 Flickable {
+                    id: serviceRow
                     objectName: "service_row"
                     Layout.fillWidth: true
                     implicitHeight: chips.implicitHeight
@@ -243,6 +244,11 @@ Page {
                     flickableDirection: Flickable.HorizontalFlick
                     boundsBehavior: Flickable.StopAtBounds
                     clip: true
+
+                    FocusReveal {
+                        flickable: serviceRow
+                        margin: 0
+                    }
 
                     Row {
                         id: chips

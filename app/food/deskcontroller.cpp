@@ -12,8 +12,8 @@
 namespace {
 bool sameKitchens(const QList<Kitchen> &a, const QList<Kitchen> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-        [](const Kitchen &x, const Kitchen &y) { return x.id() == y.id(); });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const Kitchen &x, const Kitchen &y) { return x.id() == y.id(); });
 }
 } // namespace
 

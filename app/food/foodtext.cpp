@@ -17,8 +17,7 @@ QString initialOf(const QString &name)
 QString kitchenLine(const Kitchen &kitchen, bool km)
 {
     return (km ? kitchen.areaKm() : kitchen.areaEn()) + u" · "_s + QString::number(kitchen.minutes())
-        + (km ? u" នាទី"_s : u" min"_s) + u" · "_s + (km ? u"ដឹក "_s : u"Delivery "_s)
-        + moneyUsd(kitchen.deliveryUsd());
+        + (km ? u" នាទី"_s : u" min"_s) + u" · "_s + (km ? u"ដឹក "_s : u"Delivery "_s) + moneyUsd(kitchen.deliveryUsd());
 }
 
 QString ratingText(double rating)

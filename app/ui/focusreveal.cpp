@@ -30,14 +30,14 @@ void FocusReveal::setMargin(double margin)
     Q_EMIT marginChanged();
 }
 
-double FocusReveal::revealedY(double contentY, double viewHeight, double contentHeight, double top, double bottom)
+double FocusReveal::revealed(double position, double viewSize, double contentSize, double start, double end)
 {
-    double y = contentY;
-    if (bottom > y + viewHeight)
-        y = bottom - viewHeight;
-    if (top < y)
-        y = top;
-    return std::clamp(y, 0.0, std::max(0.0, contentHeight - viewHeight));
+    double next = position;
+    if (end > next + viewSize)
+        next = end - viewSize;
+    if (start < next)
+        next = start;
+    return std::clamp(next, 0.0, std::max(0.0, contentSize - viewSize));
 }
 
 void FocusReveal::watchWindow()
@@ -63,8 +63,13 @@ void FocusReveal::reveal()
         return;
     const QRectF span = focused->mapRectToItem(content, QRectF(0, 0, focused->width(), focused->height()));
     const double contentY = m_flickable->property("contentY").toDouble();
-    const double next = revealedY(contentY, m_flickable->height(), m_flickable->property("contentHeight").toDouble(),
+    const double nextY = revealed(contentY, m_flickable->height(), m_flickable->property("contentHeight").toDouble(),
         span.top() - m_margin, span.bottom() + m_margin);
-    if (next != contentY)
-        m_flickable->setProperty("contentY", next);
+    if (nextY != contentY)
+        m_flickable->setProperty("contentY", nextY);
+    const double contentX = m_flickable->property("contentX").toDouble();
+    const double nextX = revealed(contentX, m_flickable->width(), m_flickable->property("contentWidth").toDouble(),
+        span.left() - m_margin, span.right() + m_margin);
+    if (nextX != contentX)
+        m_flickable->setProperty("contentX", nextX);
 }

@@ -6,7 +6,7 @@
 #include <QtQmlIntegration>
 
 /// @brief Scrolls a Flickable so that the control holding the keyboard focus is in view: tabbing through a long
-/// screen never moves the focus out of sight.
+/// screen, or along a row wider than the window, never moves the focus out of sight.
 class FocusReveal : public QObject
 {
     Q_OBJECT
@@ -23,9 +23,9 @@ public:
     double margin() const { return m_margin; }
     void setMargin(double margin);
 
-    /// The content position that shows the span [top, bottom] of the content in a view of @p viewHeight, moving
-    /// as little as possible from @p contentY; the span's top wins when it does not fit.
-    static double revealedY(double contentY, double viewHeight, double contentHeight, double top, double bottom);
+    /// Along one axis: the content position that shows the span [start, end] of the content in a view of
+    /// @p viewSize, moving as little as possible from @p position; the span's start wins when it does not fit.
+    static double revealed(double position, double viewSize, double contentSize, double start, double end);
 
 Q_SIGNALS:
     void flickableChanged();

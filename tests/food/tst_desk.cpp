@@ -59,14 +59,14 @@ private Q_SLOTS:
         const QStringList angkor { u"angkor_khmer"_s };
         QTest::addRow("start") << pp << 10.0 << QString() << phnomPenh;
         QTest::addRow("all of Cambodia") << pp << 101.0 << QString() << all;
-        QTest::addRow("Siem Reap at 10 km") << u"siem_reap"_s << 10.0 << QString()
-                                            << QStringList { u"angkor_khmer"_s, u"old_market_cafe"_s };
+        QTest::addRow("Siem Reap at 10 km")
+            << u"siem_reap"_s << 10.0 << QString() << QStringList { u"angkor_khmer"_s, u"old_market_cafe"_s };
         QTest::addRow("radius before search") << pp << 10.0 << u"amok"_s << QStringList();
         QTest::addRow("a dish far away") << pp << 101.0 << u"amok"_s << angkor;
         QTest::addRow("case ignored") << pp << 101.0 << u"COFFEE"_s << QStringList { u"old_market_cafe"_s };
         QTest::addRow("one piece, not words") << pp << 101.0 << u"beef pepper"_s << QStringList();
-        QTest::addRow("one piece in a dish name") << pp << 101.0 << u"pepper beef"_s
-                                                  << QStringList { u"kampot_grill"_s };
+        QTest::addRow("one piece in a dish name")
+            << pp << 101.0 << u"pepper beef"_s << QStringList { u"kampot_grill"_s };
         QTest::addRow("only blanks") << pp << 10.0 << u"   \t "_s << phnomPenh;
         QTest::addRow("blanks around, other case") << pp << 101.0 << u"\u00a0 Fish AMOK\n"_s << angkor;
         QTest::addRow("Khmer dish name") << pp << 101.0 << u"អាម៉ុក"_s << angkor;
@@ -108,7 +108,8 @@ private Q_SLOTS:
         QTest::addRow("initial, Khmer") << initialOf(nbc.nameKm()) << u"ន"_s;
         QTest::addRow("initial, empty") << initialOf(QString()) << u"?"_s;
         QTest::addRow("initial, outside the basic plane") << initialOf(u"🍜 Noodles"_s) << u"🍜"_s;
-        QTest::addRow("kitchen line, English") << kitchenLine(nbc, false) << u"Toul Tom Poung · 22 min · Delivery $0.40"_s;
+        QTest::addRow("kitchen line, English")
+            << kitchenLine(nbc, false) << u"Toul Tom Poung · 22 min · Delivery $0.40"_s;
         QTest::addRow("kitchen line, Khmer") << kitchenLine(nbc, true) << u"ទួលទំពូង · 22 នាទី · ដឹក $0.40"_s;
         QTest::addRow("rating") << ratingText(4.8) << u"4.8"_s;
         QTest::addRow("whole rating") << ratingText(5) << u"5.0"_s;
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(menu.listWidth(), listWidth);
     }
 
-    void revealedY_data()
+    void revealed_data()
     {
         QTest::addColumn<double>("contentY");
         QTest::addColumn<double>("top");
@@ -334,13 +335,13 @@ private Q_SLOTS:
         QTest::addRow("past the end") << 0.0 << 1900.0 << 2100.0 << 1500.0;
     }
 
-    void revealedY()
+    void revealed()
     {
         QFETCH(double, contentY);
         QFETCH(double, top);
         QFETCH(double, bottom);
         QFETCH(double, expected);
-        QCOMPARE(FocusReveal::revealedY(contentY, 500, 2000, top, bottom), expected);
+        QCOMPARE(FocusReveal::revealed(contentY, 500, 2000, top, bottom), expected);
     }
 };
 

@@ -56,8 +56,8 @@ QQuickItem *openDesk(ScreenHarness &screen)
 
 QQuickItem *openMenu(ScreenHarness &screen, const QString &kitchenId)
 {
-    return screen.push(u"food/RestaurantScreen.qml"_s,
-        { { u"kitchen"_s, QVariant::fromValue(*Catalog::kitchenById(kitchenId)) } });
+    return screen.push(
+        u"food/RestaurantScreen.qml"_s, { { u"kitchen"_s, QVariant::fromValue(*Catalog::kitchenById(kitchenId)) } });
 }
 
 void typeSearch(ScreenHarness &screen, const QString &text)
@@ -105,12 +105,12 @@ private Q_SLOTS:
         QCOMPARE(screen.find(u"deliver_to"_s)->property("displayText").toString(), u"Phnom Penh"_s);
         QQuickItem *tile = screen.find(u"kitchen_tile_nom_banh_chok"_s);
         QCOMPARE(accessibleName(tile), u"Morning Nom Banh Chok"_s);
-        QCOMPARE(textOf(tile->findChild<QQuickItem *>(u"kitchen_line"_s)),
-            u"Toul Tom Poung · 22 min · Delivery $0.40"_s);
+        QCOMPARE(
+            textOf(tile->findChild<QQuickItem *>(u"kitchen_line"_s)), u"Toul Tom Poung · 22 min · Delivery $0.40"_s);
         QCOMPARE(textOf(tile->findChild<QQuickItem *>(u"kitchen_initial"_s)), u"M"_s);
         QCOMPARE(textOf(tile->findChild<QQuickItem *>(u"kitchen_rating"_s)), u"4.8"_s);
-        QCOMPARE(textOf(tile->findChild<QQuickItem *>(u"reply_mark_text"_s)),
-            u"Fast reply · 3 min · Working hours 08–21"_s);
+        QCOMPARE(
+            textOf(tile->findChild<QQuickItem *>(u"reply_mark_text"_s)), u"Fast reply · 3 min · Working hours 08–21"_s);
     }
 
     void sliderAndCityMenuFilter()
@@ -321,11 +321,11 @@ private Q_SLOTS:
             QTest::keyClick(screen.window(), Qt::Key_Tab);
             screen.settle();
         }
-        const QStringList expected { u"language_button"_s, u"account_button"_s, u"open_business"_s,
-            u"list_vehicle"_s, u"deliver_to"_s, u"radius_slider"_s, u"desk_search"_s, u"service_food"_s,
-            u"service_rides"_s, u"service_rent"_s, u"service_send"_s, u"kitchen_tile_nom_banh_chok"_s,
-            u"kitchen_chat_nom_banh_chok"_s, u"kitchen_tile_pork_rice"_s, u"kitchen_chat_pork_rice"_s,
-            u"kitchen_tile_kampot_grill"_s, u"kitchen_chat_kampot_grill"_s };
+        const QStringList expected { u"language_button"_s, u"account_button"_s, u"open_business"_s, u"list_vehicle"_s,
+            u"deliver_to"_s, u"radius_slider"_s, u"desk_search"_s, u"service_food"_s, u"service_rides"_s,
+            u"service_rent"_s, u"service_send"_s, u"kitchen_tile_nom_banh_chok"_s, u"kitchen_chat_nom_banh_chok"_s,
+            u"kitchen_tile_pork_rice"_s, u"kitchen_chat_pork_rice"_s, u"kitchen_tile_kampot_grill"_s,
+            u"kitchen_chat_kampot_grill"_s };
         QCOMPARE(visited, expected);
         QCOMPARE(unnamed, QStringList());
         QCOMPARE(accessibleName(screen.find(u"desk_search"_s)), u"Search dishes or kitchens"_s);
@@ -343,6 +343,22 @@ private Q_SLOTS:
         screen.settle();
         QCOMPARE(screen.find(u"root_stack"_s)->property("currentItem").value<QQuickItem *>()->objectName(),
             u"restaurant_screen"_s);
+    }
+
+    void tabScrollsTheServiceRowOfANarrowWindow()
+    {
+        ScreenHarness screen(360, 720);
+        openDesk(screen);
+        QQuickItem *row = screen.find(u"service_row"_s);
+        QQuickItem *send = screen.find(u"service_send"_s);
+        QVERIFY(row->property("contentWidth").toDouble() > row->width());
+        screen.find(u"service_rent"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+        screen.settle();
+        QCOMPARE(screen.window()->activeFocusItem(), send);
+        const QRectF inRow = send->mapRectToItem(row, QRectF(0, 0, send->width(), send->height()));
+        QVERIFY(inRow.left() >= 0);
+        QVERIFY(inRow.right() <= row->width());
     }
 
     void menuKeyboard()
