@@ -33,16 +33,6 @@ Page {
         searchText: search.text
     }
 
-    header: BrandBar {
-        LanguageButton {}
-        OrvoIconButton {
-            objectName: "account_button"
-            glyph: Icons.person
-            tip: L.km ? "គណនី" : "Account"
-            onClicked: home.openAccount()
-        }
-    }
-
     Flickable {
         id: scroller
         objectName: "desk_scroller"
@@ -66,9 +56,31 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
-                Layout.topMargin: 4
+                Layout.topMargin: 8
                 Layout.bottomMargin: 24
                 spacing: 12
+
+                RowLayout {
+                    objectName: "desk_header"
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Orvo"
+                        font.pixelSize: Theme.largeTitleSize
+                        font.bold: true
+                        color: Theme.primary
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    LanguageButton {}
+                    OrvoIconButton {
+                        objectName: "account_button"
+                        glyph: Icons.person
+                        tip: L.km ? "គណនី" : "Account"
+                        onClicked: home.openAccount()
+                    }
+                }
 
                 Text {
                     objectName: "desk_intro"
