@@ -118,8 +118,18 @@ private Q_SLOTS:
         ScreenHarness screen;
         openDesk(screen);
         QQuickItem *slider = screen.find(u"radius_slider"_s);
-        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
-            slider->mapToScene(QPointF(slider->width() - 1, slider->height() / 2)).toPoint());
+        QObject *label = nullptr;
+        for (QObject *child : slider->findChildren<QObject *>()) {
+            if (child->inherits("QQuickToolTip"))
+                label = child;
+        }
+        QVERIFY(label);
+        const QPoint end = slider->mapToScene(QPointF(slider->width() - 1, slider->height() / 2)).toPoint();
+        QTest::mousePress(screen.window(), Qt::LeftButton, Qt::NoModifier, end);
+        screen.settle();
+        QVERIFY(label->property("visible").toBool());
+        QCOMPARE(label->property("text").toString(), u"ទូទាំងកម្ពុជា"_s);
+        QTest::mouseRelease(screen.window(), Qt::LeftButton, Qt::NoModifier, end);
         screen.settle();
         QCOMPARE(screen.state().radiusKm(), 101.0);
         QCOMPARE(textOf(screen.find(u"search_radius"_s)), u"ទូទាំងកម្ពុជា"_s);
