@@ -71,6 +71,22 @@ void deskScreenAfterAStateChange(benchmark::State &run)
     }
 }
 BENCHMARK(deskScreenAfterAStateChange)->Unit(benchmark::kMillisecond);
+
+// The same, for a change that leaves the list of kitchens as it was: the bindings alone.
+void deskScreenAfterAChangeKeepingTheList(benchmark::State &run)
+{
+    ScreenHarness screen;
+    screen.push(u"food/HomeScreen.qml"_s);
+    screen.fakes().scheduler.advance(Catalog::loadDelay);
+    screen.settle();
+    bool wide = false;
+    for (auto _ : run) {
+        wide = !wide;
+        screen.state().setRadius(wide ? 20 : 10);
+        screen.settle();
+    }
+}
+BENCHMARK(deskScreenAfterAChangeKeepingTheList)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

@@ -324,11 +324,10 @@ Page {
                     Repeater {
                         model: desk.kitchens
                         delegate: KitchenTile {
-                            required property var modelData
+                            id: tile
                             Layout.fillWidth: true
-                            kitchen: modelData
-                            onClicked: home.openMenu(modelData)
-                            onChatRequested: home.openChat(modelData.id, L.km ? modelData.nameKm : modelData.nameEn)
+                            onClicked: home.openMenu(tile.kitchen)
+                            onChatRequested: home.openChat(tile.kitchen.id, tile.name)
                         }
                     }
                 }

@@ -147,17 +147,9 @@ void DeskController::refilter()
     QList<Kitchen> next;
     if (m_loadState == LoadState::Loaded)
         next = deskKitchens(m_loaded, *m_state, m_searchText);
-    const bool sameList = sameKitchens(next, m_shown);
-    m_shown = std::move(next);
+    const bool sameList = sameKitchens(next, kitchens());
+    if (!sameList)
+        m_shown.show(next);
     if (!sameList || wasEmpty != nothingMatches())
         Q_EMIT kitchensChanged();
-}
-
-QVariantList DeskController::kitchenValues() const
-{
-    QVariantList values;
-    values.reserve(m_shown.size());
-    for (const Kitchen &kitchen : m_shown)
-        values.append(QVariant::fromValue(kitchen));
-    return values;
 }

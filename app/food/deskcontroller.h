@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kitchenlistmodel.h"
 #include "market/catalog.h"
 
 #include <QObject>
@@ -23,7 +24,7 @@ class DeskController : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(LoadState loadState READ loadState NOTIFY loadStateChanged)
-    Q_PROPERTY(QVariantList kitchens READ kitchenValues NOTIFY kitchensChanged)
+    Q_PROPERTY(KitchenListModel *kitchens READ kitchenModel CONSTANT)
     /// Loaded, but no kitchen passes the radius and the search.
     Q_PROPERTY(bool nothingMatches READ nothingMatches NOTIFY kitchensChanged)
     Q_PROPERTY(QStringList cityNames READ cityNames NOTIFY citiesChanged)
@@ -43,8 +44,9 @@ public:
     const QString &searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
     LoadState loadState() const { return m_loadState; }
-    const QList<Kitchen> &kitchens() const { return m_shown; }
-    bool nothingMatches() const { return m_loadState == LoadState::Loaded && m_shown.isEmpty(); }
+    const QList<Kitchen> &kitchens() const { return m_shown.kitchens(); }
+    KitchenListModel *kitchenModel() { return &m_shown; }
+    bool nothingMatches() const { return m_loadState == LoadState::Loaded && kitchens().isEmpty(); }
     QStringList cityNames() const;
     int cityIndex() const;
 
@@ -74,7 +76,6 @@ private:
     void failLoad();
     void setLoadState(LoadState state);
     void refilter();
-    QVariantList kitchenValues() const;
 
     QPointer<KivoState> m_state;
     Loader m_loader;
@@ -83,7 +84,7 @@ private:
     quint64 m_loadNumber = 0;
     bool m_started = false;
     QList<Kitchen> m_loaded;
-    QList<Kitchen> m_shown;
+    KitchenListModel m_shown;
     QString m_languageCode;
     QString m_cityId;
 };

@@ -3,9 +3,11 @@
 #include "food/deskcontroller.h"
 #include "food/deskfilter.h"
 #include "food/foodtext.h"
+#include "food/kitchenlistmodel.h"
 #include "food/menucontroller.h"
 #include "ui/focusreveal.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -229,6 +231,52 @@ private Q_SLOTS:
         delete scheduled;
         fakes.scheduler.advance(Catalog::loadDelay);
         QCOMPARE(changed.count(), 0);
+    }
+
+    void listChangesByRows_data()
+    {
+        QTest::addColumn<QStringList>("from");
+        QTest::addColumn<QStringList>("to");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        const QStringList all { u"nom_banh_chok"_s, u"pork_rice"_s, u"kampot_grill"_s, u"angkor_khmer"_s,
+            u"old_market_cafe"_s };
+        QTest::addRow("wider radius") << phnomPenh << all << 2 << 0;
+        QTest::addRow("narrower radius") << all << phnomPenh << 0 << 1;
+        QTest::addRow("one left") << all << QStringList { u"angkor_khmer"_s } << 0 << 2;
+        QTest::addRow("others instead") << QStringList { u"pork_rice"_s, u"angkor_khmer"_s }
+                                        << QStringList { u"nom_banh_chok"_s, u"kampot_grill"_s } << 2 << 1;
+        QTest::addRow("from nothing") << QStringList() << phnomPenh << 3 << 0;
+        QTest::addRow("to nothing") << phnomPenh << QStringList() << 0 << 1;
+    }
+
+    void listChangesByRows()
+    {
+        QFETCH(QStringList, from);
+        QFETCH(QStringList, to);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        const auto kitchens = [](const QStringList &ids) {
+            QList<Kitchen> list;
+            for (const QString &id : ids)
+                list.append(*Catalog::kitchenById(id));
+            return list;
+        };
+        KitchenListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.show(kitchens(from));
+        QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.show(kitchens(to));
+        QCOMPARE(idsOf(model.kitchens()), to);
+        QCOMPARE(model.rowCount(), to.size());
+        if (!to.isEmpty()) {
+            QCOMPARE(model.data(model.index(0), KitchenListModel::KitchenRole).value<Kitchen>().id(), to.first());
+        }
+        QCOMPARE(insertions.count(), inserted);
+        QCOMPARE(removals.count(), removed);
+        QCOMPARE(resets.count(), 0);
     }
 
     void citiesFollowTheLanguageAndTheState()
