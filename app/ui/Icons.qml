@@ -13,4 +13,5 @@ QtObject {
     readonly property string remove: "\ue15b"
     readonly property string back: "\ue5c4"
     readonly property string close: "\ue5cd"
+    readonly property string star: "\ue838"
 }

@@ -14,6 +14,17 @@ Q_IMPORT_QML_PLUGIN(OrvoPlugin)
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+// The items a Repeater or a view creates are in the window's tree of items but not always in its tree of objects.
+void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem *> &found)
+{
+    if (item->objectName() == objectName)
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectItems(child, objectName, found);
+}
+} // namespace
+
 void ScreenHarness::prepareProcess()
 {
     static bool prepared = false;
@@ -53,7 +64,12 @@ QQuickItem *ScreenHarness::find(const QString &objectName) const
     if (!m_window)
         return nullptr;
     // Screens under the top of the stack keep their controls, hidden: prefer the one a person can see.
-    const QList<QQuickItem *> matches = m_window->findChildren<QQuickItem *>(objectName);
+    QList<QQuickItem *> matches;
+    collectItems(m_window->contentItem(), objectName, matches);
+    for (QQuickItem *item : m_window->findChildren<QQuickItem *>(objectName)) {
+        if (!matches.contains(item))
+            matches.append(item);
+    }
     for (QQuickItem *item : matches) {
         if (item->isVisible())
             return item;
