@@ -10,6 +10,8 @@
 #include <QQuickStyle>
 #include <QTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(OrvoPlugin)
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,7 +55,15 @@ QQuickItem *ScreenHarness::find(const QString &objectName) const
     if (!m_window)
         return nullptr;
     // Screens under the top of the stack keep their controls, hidden: prefer the one a person can see.
-    const QList<QQuickItem *> matches = m_window->findChildren<QQuickItem *>(objectName);
+    QList<QQuickItem *> matches = m_window->findChildren<QQuickItem *>(objectName);
+    // Items that a Repeater or a view makes have no QObject parent: walk the visual tree as well.
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->objectName() == objectName && !matches.contains(item))
+            matches.append(item);
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(m_window->contentItem());
     for (QQuickItem *item : matches) {
         if (item->isVisible())
             return item;
