@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+#include <qrcodegen.hpp>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +45,18 @@ void matrixOnly(benchmark::State &state)
         benchmark::DoNotOptimize(QrMatrix::encode(text).size());
 }
 
+// For comparison: the same matrix with qrcodegen choosing the mask itself.
+void matrixByLibrarySearch(benchmark::State &state)
+{
+    const QByteArray utf8 = payload(u"aba"_s).text().toUtf8();
+    const std::vector<std::uint8_t> bytes(utf8.begin(), utf8.end());
+    for (auto _ : state) {
+        const auto code = qrcodegen::QrCode::encodeSegments(
+            { qrcodegen::QrSegment::makeBytes(bytes) }, qrcodegen::QrCode::Ecc::QUARTILE, 1, 40, -1, false);
+        benchmark::DoNotOptimize(code.getSize());
+    }
+}
+
 void paint(benchmark::State &state, qreal ratio)
 {
     const QrMatrix matrix = QrMatrix::encode(payload(u"aba"_s).text());
@@ -64,6 +77,7 @@ BENCHMARK_CAPTURE(payloadAndMatrix, khqr, u"aba"_s)->Unit(benchmark::kMicrosecon
 BENCHMARK_CAPTURE(payloadAndMatrix, checkout_link, u"visa"_s)->Unit(benchmark::kMicrosecond);
 BENCHMARK(payloadOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(matrixOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(matrixByLibrarySearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(paint, at_1x, 1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(paint, at_2x, 2.0)->Unit(benchmark::kMicrosecond);
 

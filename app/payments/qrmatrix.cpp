@@ -129,9 +129,11 @@ public:
             result += lineScore(line, false);
         }
         for (int y = 0; y + 1 < m_size; ++y) {
+            const quint8 *top = &m_grid[size_t(y) * m_size];
+            const quint8 *bottom = top + m_size;
             for (int x = 0; x + 1 < m_size; ++x) {
-                const quint8 c = at(x, y);
-                if (c == at(x + 1, y) && c == at(x, y + 1) && c == at(x + 1, y + 1))
+                const quint8 c = top[x];
+                if (c == top[x + 1] && c == bottom[x] && c == bottom[x + 1])
                     result += 3;
             }
         }
@@ -146,8 +148,6 @@ public:
 private:
     using History = std::array<int, 7>;
 
-    quint8 at(int x, int y) const { return m_grid[size_t(y) * m_size + x]; }
-
     // Runs of five or more, and patterns like a finder (1:1:3:1:1 with light on a side), along one row or column.
     long lineScore(int line, bool row) const
     {
@@ -155,8 +155,10 @@ private:
         quint8 runColour = 0;
         int run = 0;
         History history {};
-        for (int i = 0; i < m_size; ++i) {
-            const quint8 c = row ? at(i, line) : at(line, i);
+        const quint8 *module = row ? &m_grid[size_t(line) * m_size] : &m_grid[size_t(line)];
+        const size_t step = row ? 1 : size_t(m_size);
+        for (int i = 0; i < m_size; ++i, module += step) {
+            const quint8 c = *module;
             if (c == runColour) {
                 ++run;
                 if (run == 5)
