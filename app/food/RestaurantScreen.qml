@@ -11,7 +11,8 @@ Page {
     required property kitchen kitchen
     readonly property string kitchenName: KivoState.km ? kitchen.nameKm : kitchen.nameEn
 
-    function openPay() {}
+    function openPay() { Nav.push(payScreen) }
+    // The chat comes with its screen.
     function openChat() {}
 
     objectName: "restaurant_screen"
@@ -249,5 +250,10 @@ Page {
                 color: "white"
             }
         }
+    }
+
+    Component {
+        id: payScreen
+        PayScreen {}
     }
 }

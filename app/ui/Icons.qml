@@ -14,4 +14,8 @@ QtObject {
     readonly property string back: "\ue5c4"
     readonly property string close: "\ue5cd"
     readonly property string star: "\ue838"
+    readonly property string shoppingBag: "\uf1cc"
+    readonly property string qrCode: "\uef6b"
+    readonly property string error: "\ue000"
+    readonly property string check: "\ue5ca"
 }

@@ -10,18 +10,24 @@ ColumnLayout {
     property string title
     property string body
     property string actionLabel
+    // Sizes and gaps; the pay screen's panes are a little larger and looser than the home desk's.
+    property int glyphSize: 36
+    property int bodyGap: 8
+    property int actionGap: 12
+    property alias actionKey: button.objectName
     signal action
 
-    spacing: 8
+    spacing: 0
 
     Icon {
         Layout.alignment: Qt.AlignHCenter
         glyph: pane.glyph
-        size: 36
+        size: pane.glyphSize
         color: Theme.secondary
     }
     Text {
         Layout.fillWidth: true
+        Layout.topMargin: 8
         text: pane.title
         font.pixelSize: Theme.titleSize
         font.weight: Font.DemiBold
@@ -31,6 +37,7 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
+        Layout.topMargin: pane.bodyGap
         visible: pane.body !== ""
         text: pane.body
         color: Theme.textMuted
@@ -38,8 +45,9 @@ ColumnLayout {
         wrapMode: Text.Wrap
     }
     OrvoButton {
+        id: button
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 4
+        Layout.topMargin: pane.actionGap
         visible: pane.actionLabel !== ""
         text: pane.actionLabel
         onClicked: pane.action()

@@ -10,6 +10,8 @@
 #include <QQuickStyle>
 #include <QTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(OrvoPlugin)
 
 using namespace Qt::Literals::StringLiterals;

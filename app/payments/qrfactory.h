@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/records.h"
+#include "market/marketconfig.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+class Clock;
+
+/// @brief Why an order cannot be paid: a short error code ("invalid_amount").
+class QrException : public std::exception
+{
+public:
+    explicit QrException(const QString &code)
+        : m_code(code)
+        , m_what(code.toUtf8())
+    {
+    }
+
+    const QString &code() const { return m_code; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_code;
+    QByteArray m_what;
+};
+
+/// @brief Turns one order on one rail into the text its QR code carries: a card-checkout link, a KHQR
+/// payload, the generic "KIVO|" text or the "CASH|" text.
+class QrFactory
+{
+public:
+    /// Throws QrException("invalid_amount") when @p amountUsd is not a finite amount above zero.
+    static PayPayload build(const Clock &clock, const QString &merchantCity, const QString &note,
+        const QString &orderId, const PaymentRail &rail, const QString &storeLabel, double amountUsd);
+
+    /// The account of a bank rail that has none of its own: the aba rail's.
+    static QString defaultAccountId();
+};

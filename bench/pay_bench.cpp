@@ -1,0 +1,93 @@
+// The pay screen's work for one build: the payload of an order and its QR matrix, then painting the code.
+// Both run on the UI thread, so together they must stay a small share of a 16 ms frame.
+
+#include "payments/qrcodeitem.h"
+#include "payments/qrfactory.h"
+#include "platform/qtclock.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+#include <qrcodegen.hpp>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+PayPayload payload(const QString &railId)
+{
+    static QtClock clock;
+    return QrFactory::build(clock, u"Phnom Penh"_s, u"no chilli, extra lime ឆ្ងាញ់"_s, u"KVO03141230"_s,
+        MarketConfig::railById(railId), u"Morning Nom Banh Chok"_s, 6.72);
+}
+
+void payloadAndMatrix(benchmark::State &state, const QString &railId)
+{
+    for (auto _ : state) {
+        const QrMatrix matrix = QrMatrix::encode(payload(railId).text());
+        benchmark::DoNotOptimize(matrix.size());
+    }
+}
+
+// The two halves of a build on their own: the text, then its matrix.
+void payloadOnly(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(payload(u"aba"_s).text().size());
+}
+
+void matrixOnly(benchmark::State &state)
+{
+    const QString text = payload(u"aba"_s).text();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QrMatrix::encode(text).size());
+}
+
+// For comparison: the same matrix with qrcodegen choosing the mask itself.
+void matrixByLibrarySearch(benchmark::State &state)
+{
+    const QByteArray utf8 = payload(u"aba"_s).text().toUtf8();
+    const std::vector<std::uint8_t> bytes(utf8.begin(), utf8.end());
+    for (auto _ : state) {
+        const auto code = qrcodegen::QrCode::encodeSegments(
+            { qrcodegen::QrSegment::makeBytes(bytes) }, qrcodegen::QrCode::Ecc::QUARTILE, 1, 40, -1, false);
+        benchmark::DoNotOptimize(code.getSize());
+    }
+}
+
+void paint(benchmark::State &state, qreal ratio)
+{
+    const QrMatrix matrix = QrMatrix::encode(payload(u"aba"_s).text());
+    const int pixels = qRound(QrCodeItem::side * ratio);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QrCodeItem::paintCode(painter, QRectF(0, 0, QrCodeItem::side, QrCodeItem::side), matrix, Qt::black);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+} // namespace
+
+BENCHMARK_CAPTURE(payloadAndMatrix, khqr, u"aba"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(payloadAndMatrix, checkout_link, u"visa"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK(payloadOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(matrixOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(matrixByLibrarySearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paint, at_1x, 1.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(paint, at_2x, 2.0)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    // Painting needs the GUI's font and raster setup; no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
