@@ -105,8 +105,27 @@ void ScreenHarness::settle()
     QCoreApplication::processEvents();
 }
 
+void ScreenHarness::scrollIntoView(QQuickItem *item)
+{
+    // A person scrolls a long screen before clicking what lies below its fold; so does the test.
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable"))
+            continue;
+        auto *content = view->property("contentItem").value<QQuickItem *>();
+        const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        qreal top = view->property("contentY").toReal();
+        if (box.top() < top)
+            top = box.top();
+        else if (box.bottom() > top + view->height())
+            top = box.bottom() - view->height();
+        view->setProperty("contentY", top);
+    }
+    settle();
+}
+
 void ScreenHarness::click(QQuickItem *item)
 {
+    scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();
