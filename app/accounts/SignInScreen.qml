@@ -61,12 +61,16 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
-            BusyIndicator {
-                objectName: "sign_in_busy"
+            // Made afresh for each attempt, so it shows at once rather than fading in from nothing.
+            Loader {
                 Layout.alignment: Qt.AlignHCenter
-                visible: KivoState.busy
-                running: visible
-                Accessible.name: L.km ? "កំពុងចូល" : "Signing in"
+                active: KivoState.busy
+                visible: active
+                sourceComponent: BusyIndicator {
+                    objectName: "sign_in_busy"
+                    running: true
+                    Accessible.name: L.km ? "កំពុងចូល" : "Signing in"
+                }
             }
             Label {
                 objectName: "sign_in_error"

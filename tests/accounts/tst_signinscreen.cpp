@@ -62,7 +62,8 @@ private Q_SLOTS:
             QVERIFY2(y > above, qPrintable(name));
             above = y;
         }
-        for (const QString &hidden : { u"sign_in_busy"_s, u"sign_in_error"_s, u"sign_in_name"_s,
+        QVERIFY(!screen->find(u"sign_in_busy"_s));
+        for (const QString &hidden : { u"sign_in_error"_s, u"sign_in_name"_s,
                  u"sign_in_phone_code"_s, u"sign_in_dev_code"_s })
             QVERIFY2(!screen->find(hidden)->isVisible(), qPrintable(hidden));
         QCOMPARE(textOf(screen->find(u"sign_in_email_submit"_s)), u"Sign in with email"_s);
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(screen->fakes().http.count(), 1);
         for (const QString &name : sixButtons)
             QVERIFY2(!screen->find(name)->isEnabled(), qPrintable(name));
-        QVERIFY(screen->find(u"sign_in_busy"_s)->isVisible());
+        QVERIFY(screen->find(u"sign_in_busy"_s) && screen->find(u"sign_in_busy"_s)->isVisible());
 
         // The fields still take text, but Enter starts no second attempt.
         type(*screen, u"sign_in_email"_s, u"nary@example.com"_s);
@@ -139,7 +140,7 @@ private Q_SLOTS:
         screen->settle();
         for (const QString &name : sixButtons)
             QVERIFY2(screen->find(name)->isEnabled(), qPrintable(name));
-        QVERIFY(!screen->find(u"sign_in_busy"_s)->isVisible());
+        QVERIFY(!screen->find(u"sign_in_busy"_s));
         QQuickItem *error = screen->find(u"sign_in_error"_s);
         QVERIFY(error->isVisible());
         QCOMPARE(textOf(error), u"ម៉ាស៊ីនមិនទាន់កំណត់ការចូលនេះទេ។"_s);
@@ -292,7 +293,7 @@ private Q_SLOTS:
     {
         auto screen = open(false);
         screen->click(screen->find(u"sign_in_facebook"_s));
-        QVERIFY(screen->find(u"sign_in_busy"_s)->isVisible());
+        QVERIFY(screen->find(u"sign_in_busy"_s));
         screen->fakes().scheduler.advance(localSignInDelay);
         screen->settle();
         QVERIFY(screen->find(u"desk_home"_s));
