@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 // The login key of the one demo account per provider.
 constexpr std::string_view demoLoginKey = "demo";
 
-JsonReply startProvider(ServerContext& context, const nlohmann::json& body)
+JsonReply startProvider(ServerContext& context, const httplib::Request& request, const nlohmann::json& body)
 {
     const auto method = requiredText(body, "provider");
     if (!method)
@@ -24,6 +24,9 @@ JsonReply startProvider(ServerContext& context, const nlohmann::json& body)
         return failure(400, "provider_unconfigured");
     if (context.options.disabledProviders.contains(*method))
         return failure(503, "provider_unconfigured");
+    // Each start holds memory for ten minutes; one address must not fill the table and lock everyone out.
+    if (!context.peerAttempts.tryAttempt("peer:" + request.remote_addr, Clock::now()))
+        return failure(429, "rate_limited");
 
     const auto id = context.pendingSignIns.start(*method, Clock::now());
     if (!id)
@@ -107,8 +110,9 @@ void decideConsent(
 
 void registerProviderRoutes(httplib::Server& http, ServerContext& context)
 {
-    postJson(http, "/v1/auth/provider/start",
-        [&context](const httplib::Request&, const nlohmann::json& body) { return startProvider(context, body); });
+    postJson(http, "/v1/auth/provider/start", [&context](const httplib::Request& request, const nlohmann::json& body) {
+        return startProvider(context, request, body);
+    });
     http.Get("/v1/auth/pending/([^/]+)", [&context](const httplib::Request& request, httplib::Response& response) {
         sendJson(response, pollPending(context, request.matches[1]));
     });

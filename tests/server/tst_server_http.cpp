@@ -1,14 +1,21 @@
 // Starts the real orvo-server on a free loopback port with a temporary database and speaks HTTP to it.
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <httplib.h>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
 #include <nlohmann/json.hpp>
 
 using nlohmann::json;
@@ -42,7 +49,14 @@ Reply toReply(const httplib::Result& result)
 /// @brief One orvo-server process with its own database, stopped when the test is done with it.
 class ServerProcess {
 public:
-    ServerProcess() { m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); }
+    ServerProcess()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that crashes or is killed by its watchdog runs no destructor; the server must not outlive it.
+        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+    }
     ~ServerProcess()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -97,6 +111,39 @@ public:
     }
     Reply post(const std::string& path, const json& body) const { return post(path, body.dump()); }
     Reply get(const std::string& path) const { return toReply(client()->Get(path.c_str())); }
+
+    /// Sends bytes as they are and reads the first reply.
+    Reply raw(const QByteArray& request) const
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        if (!socket.waitForConnected(10'000))
+            return {};
+        socket.write(request);
+        QByteArray received;
+        qsizetype headerEnd = -1;
+        qsizetype length = -1;
+        const QDeadlineTimer deadline(30'000);
+        while (length < 0 || received.size() < headerEnd + 4 + length) {
+            if (!socket.waitForReadyRead(int(deadline.remainingTime())))
+                return {};
+            received += socket.readAll();
+            headerEnd = received.indexOf("\r\n\r\n");
+            const auto match = QRegularExpression(
+                QStringLiteral("\r\nContent-Length: (\\d+)\r\n"), QRegularExpression::CaseInsensitiveOption)
+                                   .match(QString::fromLatin1(received.left(headerEnd + 2)));
+            if (headerEnd >= 0 && match.hasMatch())
+                length = match.captured(1).toLongLong();
+        }
+        const QString head = QString::fromLatin1(received.left(headerEnd));
+        const std::string text = received.mid(headerEnd + 4, length).toStdString();
+        return Reply { head.section(u' ', 1, 1).toInt(),
+            QRegularExpression(QStringLiteral("\r\nContent-Type: ([^\r]*)"), QRegularExpression::CaseInsensitiveOption)
+                .match(head)
+                .captured(1)
+                .toStdString(),
+            text, json::parse(text, nullptr, false) };
+    }
 
     /// SIGTERM, then the exit code once the process has ended (-1 if it does not end).
     int terminate()
@@ -309,34 +356,36 @@ void ServerHttpTest::malformedRequests_data()
     QTest::addColumn<int>("status");
 
     const QString login = QStringLiteral("/v1/auth/email/login");
-    const QByteArray json = "application/json";
+    const QByteArray jsonType = "application/json";
     // Well-formed and otherwise acceptable, padded past the 64 KiB limit.
     const QByteArray padded = R"({"originLat":11.5,"originLng":104.9,"destLat":11.6,"destLng":104.9,"pad":")"
         + QByteArray(100 * 1024, 'a') + R"("})";
 
-    QTest::addRow("10 MB body") << login << QByteArray(10 * 1024 * 1024, '{') << json << false << 413;
-    QTest::addRow("padded route, by length") << QStringLiteral("/v1/route") << padded << json << false << 413;
+    QTest::addRow("10 MB body") << login << QByteArray(10 * 1024 * 1024, '{') << jsonType << false << 413;
+    QTest::addRow("padded route, by length") << QStringLiteral("/v1/route") << padded << jsonType << false << 413;
     // Chunked bodies have no length to check up front, so none is taken, even one that would be fine by length.
-    QTest::addRow("chunked route") << QStringLiteral("/v1/route") << QByteArray::fromStdString(routeBody.dump()) << json
-                                   << true << 411;
-    QTest::addRow("truncated JSON") << login << QByteArray(R"({"email":"a@example.com","pass)") << json << false << 400;
-    QTest::addRow("array") << login << QByteArray(R"(["a@example.com","password-1"])") << json << false << 400;
-    QTest::addRow("string") << login << QByteArray(R"("hello")") << json << false << 400;
-    QTest::addRow("empty") << login << QByteArray() << json << false << 400;
+    QTest::addRow("chunked route") << QStringLiteral("/v1/route") << QByteArray::fromStdString(routeBody.dump())
+                                   << jsonType << true << 411;
+    QTest::addRow("truncated JSON") << login << QByteArray(R"({"email":"a@example.com","pass)") << jsonType << false
+                                    << 400;
+    QTest::addRow("array") << login << QByteArray(R"(["a@example.com","password-1"])") << jsonType << false << 400;
+    QTest::addRow("string") << login << QByteArray(R"("hello")") << jsonType << false << 400;
+    QTest::addRow("empty") << login << QByteArray() << jsonType << false << 400;
     QTest::addRow("invalid UTF-8") << login << QByteArray("{\"email\":\"\xff\xfe@example.com\",\"password\":\"x\"}")
-                                   << json << false << 400;
-    QTest::addRow("deep nesting") << login << (QByteArray(20000, '[') + QByteArray(20000, ']')) << json << false << 400;
+                                   << jsonType << false << 400;
+    QTest::addRow("deep nesting") << login << (QByteArray(20000, '[') + QByteArray(20000, ']')) << jsonType << false
+                                  << 400;
     QTest::addRow("password as number") << login << QByteArray(R"({"email":"a@example.com","password":12345678})")
-                                        << json << false << 400;
-    QTest::addRow("email null") << login << QByteArray(R"({"email":null,"password":"password-1"})") << json << false
+                                        << jsonType << false << 400;
+    QTest::addRow("email null") << login << QByteArray(R"({"email":null,"password":"password-1"})") << jsonType << false
                                 << 400;
     QTest::addRow("name as object") << QStringLiteral("/v1/auth/email/register")
                                     << QByteArray(R"({"email":"n@example.com","password":"password-1","name":{}})")
-                                    << json << false << 400;
+                                    << jsonType << false << 400;
     QTest::addRow("form instead of JSON") << login << QByteArray("email=a%40example.com&password=password-1")
                                           << QByteArray("application/x-www-form-urlencoded") << false << 400;
     QTest::addRow("provider as number") << QStringLiteral("/v1/auth/provider/start") << QByteArray(R"({"provider":1})")
-                                        << json << false << 400;
+                                        << jsonType << false << 400;
 }
 
 void ServerHttpTest::malformedRequests()
@@ -349,18 +398,12 @@ void ServerHttpTest::malformedRequests()
 
     Reply reply;
     if (chunked) {
-        // Without a length the client library sends the body in chunks.
-        reply = toReply(m_server.client()->Post(
-            path.toStdString().c_str(),
-            [&body](std::size_t offset, httplib::DataSink& sink) {
-                const std::size_t size = std::min<std::size_t>(16 * 1024, std::size_t(body.size()) - offset);
-                if (size == 0)
-                    sink.done();
-                else
-                    sink.write(body.constData() + offset, size);
-                return true;
-            },
-            contentType.constData()));
+        // Sent whole in one write: a server that refuses a body unread may close the connection, and a client still
+        // writing would then see a reset instead of the reply.
+        const QByteArray request = "POST " + path.toUtf8()
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType + "\r\nTransfer-Encoding: chunked\r\n\r\n"
+            + QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+        reply = m_server.raw(request);
     } else {
         reply = m_server.post(path.toStdString(), body.toStdString(), contentType.constData());
     }
@@ -636,6 +679,7 @@ void ServerHttpTest::attemptsAreRateLimited()
         limited.post("/v1/auth/email/login", emailBody("b@example.com", "password-1")), 401, "credentials_invalid");
     // The address has used its six attempts: whatever it tries next is refused before anything is looked at.
     COMPARE_ERROR(limited.post("/v1/auth/phone/start", json { { "phone", "012 345 678" } }), 429, "rate_limited");
+    COMPARE_ERROR(limited.post("/v1/auth/provider/start", json { { "provider", "google" } }), 429, "rate_limited");
     COMPARE_ERROR(limited.post("/v1/auth/phone/verify", json { { "phone", "012 345 678" }, { "code", "1234" } }), 429,
         "rate_limited");
     QCOMPARE(limited.post("/v1/route", routeBody).status, 200); // estimates are not attempts
