@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/authserver.h"
 #include "core/records.h"
 #include "market/catalog.h"
 #include "market/marketconfig.h"
@@ -12,6 +13,10 @@
 #include <QString>
 #include <QtQmlIntegration>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -53,6 +58,7 @@ class KivoState : public QObject
     Q_PROPERTY(QString authError READ authErrorText NOTIFY changed)
     Q_PROPERTY(bool codeSent READ codeSent NOTIFY changed)
     Q_PROPERTY(QString devCode READ devCodeText NOTIFY changed)
+    Q_PROPERTY(bool authConfigured READ authConfigured NOTIFY changed)
     Q_PROPERTY(QList<BusinessListing> businesses READ businesses NOTIFY changed)
     Q_PROPERTY(QString supplyError READ supplyErrorText NOTIFY changed)
     Q_PROPERTY(bool supplyBusy READ supplyBusy NOTIFY changed)
@@ -73,6 +79,11 @@ public:
     static KivoState *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     const Platform &platform() const { return m_platform; }
+
+    /// The auth server that sign-in talks to; the build's settings unless a test or a run chose another.
+    const AuthServer &authServer() const { return m_authServer; }
+    bool authConfigured() const { return m_authServer.configured; }
+    void setAuthServer(const AuthServer &server);
 
     // Fields, in the order of the store's table.
     const QString &languageCode() const { return m_languageCode; }
@@ -157,7 +168,7 @@ public:
     void signIn(const QString &handle, const QString &method, const std::optional<QString> &code = std::nullopt,
         const std::optional<QString> &name = std::nullopt, const std::optional<QString> &password = std::nullopt,
         bool registerAccount = false);
-    void signOut();
+    Q_INVOKABLE void signOut();
     void openBusiness(const QString &kind, const QString &name, const QString &note, const QString &idNumber,
         const QString &sellerName, const QString &sellerPhone);
     bool owns(const QString &businessId) const;
@@ -182,13 +193,19 @@ private:
     QString devCodeText() const { return m_devCode.value_or(QString()); }
     QString supplyErrorText() const { return m_supplyError.value_or(QString()); }
 
-    // Parts of the sign-in flow that leave the notification to signIn.
+    // Parts of the sign-in flow that leave the notification to signIn. Each ends by calling its SignInEnd once,
+    // with the failure or with nothing; a check that fails before anything is sent throws instead.
+    using SignInEnd = std::function<void(std::exception_ptr failure)>;
     void liveSignIn(const QString &handle, const QString &method, const std::optional<QString> &code,
-        const std::optional<QString> &name, const std::optional<QString> &password, bool registerAccount);
-    void takeSession(const QVariantMap &reply);
+        const std::optional<QString> &name, const std::optional<QString> &password, bool registerAccount,
+        SignInEnd end);
+    void localSignIn(const QString &handle, const QString &method, const std::optional<QString> &name,
+        SignInEnd end);
+    void takeSession(const nlohmann::ordered_json &reply);
     std::optional<ChatMessage> pendingCustomer(const QString &threadKey) const;
 
     Platform m_platform;
+    AuthServer m_authServer;
 
     QString m_languageCode = QStringLiteral("km");
     QString m_cityId = MarketConfig::defaultCityId;

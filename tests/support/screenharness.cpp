@@ -123,8 +123,40 @@ void ScreenHarness::settle()
     QCoreApplication::processEvents();
 }
 
+void ScreenHarness::scrollIntoView(QQuickItem *item)
+{
+    // A person scrolls a long screen before clicking what lies below its fold; so does the test. Layouts place
+    // their items on the next frame, so scroll until nothing needs scrolling any more.
+    const auto inSight = [this, item] {
+        settle();
+        for (QQuickItem *outer = item->parentItem(); outer; outer = outer->parentItem())
+            outer->ensurePolished();
+        bool still = true;
+        for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            auto *content = view->property("contentItem").value<QQuickItem *>();
+            const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+            const qreal top = view->property("contentY").toReal();
+            qreal next = top;
+            if (box.top() < top)
+                next = box.top();
+            else if (box.bottom() > top + view->height())
+                next = box.bottom() - view->height();
+            if (next != top) {
+                view->setProperty("contentY", next);
+                still = false;
+            }
+        }
+        return still;
+    };
+    QTest::qWaitFor(inSight, 2000);
+    settle();
+}
+
 void ScreenHarness::click(QQuickItem *item)
 {
+    scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();

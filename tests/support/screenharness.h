@@ -34,7 +34,9 @@ public:
     void resize(int width, int height);
     /// Lets bindings, layouts and deferred deletions settle.
     void settle();
-    /// Clicks the centre of @p item with the mouse.
+    /// Scrolls every view that holds @p item until the item is in sight.
+    void scrollIntoView(QQuickItem *item);
+    /// Clicks the centre of @p item with the mouse, scrolled into sight first.
     void click(QQuickItem *item);
     /// The window as drawn; needs a platform that draws (xvfb), not offscreen.
     QImage grab();
