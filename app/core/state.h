@@ -154,6 +154,12 @@ public:
     std::pair<int, int> hoursFor(const QString &key) const;
     std::optional<int> replySecondsFor(const QString &key) const;
 
+    // Sign-in flows and session.
+    void signIn(const QString &handle, const QString &method, const std::optional<QString> &code = std::nullopt,
+        const std::optional<QString> &name = std::nullopt, const std::optional<QString> &password = std::nullopt,
+        bool registerAccount = false);
+    Q_INVOKABLE void signOut();
+
     // Operations still to come. They are declared so the index is complete and defined with their screens;
     // nothing calls them before that.
     double payable(const QString &key, double price) const;
@@ -165,10 +171,6 @@ public:
     void fileSafetyReport(const QString &code);
     void listVehicle(const QString &kind, const QString &note, bool ownerConfirmed, bool withDriver);
     void clearSupplyError();
-    void signIn(const QString &handle, const QString &method, const std::optional<QString> &code = std::nullopt,
-        const std::optional<QString> &name = std::nullopt, const std::optional<QString> &password = std::nullopt,
-        bool registerAccount = false);
-    Q_INVOKABLE void signOut();
     void openBusiness(const QString &kind, const QString &name, const QString &note, const QString &idNumber,
         const QString &sellerName, const QString &sellerPhone);
     bool owns(const QString &businessId) const;

@@ -310,6 +310,30 @@ private Q_SLOTS:
         QVERIFY(screen.find(u"summary_order"_s)->isVisible());
     }
 
+    void orderOpensThePayScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("order");
+        QTest::addRow("bar") << 839 << u"cart_bar"_s;
+        QTest::addRow("summary") << 840 << u"summary_order"_s;
+    }
+
+    void orderOpensThePayScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, order);
+        ScreenHarness screen(width, 720);
+        openMenu(screen, u"pork_rice"_s);
+        screen.click(screen.find(u"add_bai_sach"_s));
+        screen.click(screen.find(order));
+        QTest::qWaitFor([&] { return !screen.find(u"root_stack"_s)->property("busy").toBool(); }, 2000);
+        screen.settle();
+        QQuickItem *pay = screen.find(u"pay_screen"_s);
+        QVERIFY(pay);
+        QVERIFY(pay->isVisible());
+        QCOMPARE(screen.state().itemCount(), 1); // the cart goes along unchanged
+    }
+
     void deskKeyboardOrderAndNames()
     {
         ScreenHarness screen;
