@@ -39,12 +39,6 @@ QStringDecoder decoderFor(const QByteArray &contentType)
 
 } // namespace
 
-AuthApiException::AuthApiException(const QString &code)
-    : m_code(code)
-    , m_what(code.toUtf8())
-{
-}
-
 AuthResult AuthResult::success(AuthJson reply)
 {
     AuthResult result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/codedexception.h"
+
 #include "platform/platform.h"
 
 #include <QByteArray>
@@ -22,16 +24,10 @@ using AuthJson = nlohmann::ordered_json;
 
 /// @brief A failure that the auth server reported, or that its client read from a reply: one short code such as
 /// "failed" or "email_taken". The sign-in screen turns the code into a sentence.
-class AuthApiException : public std::exception
+class AuthApiException : public CodedException
 {
 public:
-    explicit AuthApiException(const QString &code);
-    const QString &code() const { return m_code; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_code;
-    QByteArray m_what;
+    using CodedException::CodedException;
 };
 
 /// @brief The exchange itself failed (no connection, refused TLS, time limit). Passed on as it came.

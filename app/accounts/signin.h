@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/codedexception.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,20 +10,10 @@
 
 /// @brief A sign-in that the flow's own checks stopped: "phone_invalid", "code_invalid", "handle_empty" or
 /// "failed". Nothing was sent for the first three.
-class AuthException : public std::exception
+class AuthException : public CodedException
 {
 public:
-    explicit AuthException(const QString &code)
-        : m_code(code)
-        , m_what(code.toUtf8())
-    {
-    }
-    const QString &code() const { return m_code; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_code;
-    QByteArray m_what;
+    using CodedException::CodedException;
 };
 
 /// How long a sign-in takes in a build without an auth server, so the busy state is seen as in the real one.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/codedexception.h"
+
 #include "core/records.h"
 #include "market/marketconfig.h"
 
@@ -11,21 +13,10 @@
 class Clock;
 
 /// @brief Why an order cannot be paid: a short error code ("invalid_amount").
-class QrException : public std::exception
+class QrException : public CodedException
 {
 public:
-    explicit QrException(const QString &code)
-        : m_code(code)
-        , m_what(code.toUtf8())
-    {
-    }
-
-    const QString &code() const { return m_code; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_code;
-    QByteArray m_what;
+    using CodedException::CodedException;
 };
 
 /// @brief Turns one order on one rail into the text its QR code carries: a card-checkout link, a KHQR
