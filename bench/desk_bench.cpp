@@ -57,36 +57,23 @@ void deskModelAfterAStateChange(benchmark::State &run)
 }
 BENCHMARK(deskModelAfterAStateChange)->Unit(benchmark::kMicrosecond);
 
+// The radius swings between 10 km and the argument: 101 brings two kitchens in and out, 20 keeps the list as it
+// was (the bindings alone).
 void deskScreenAfterAStateChange(benchmark::State &run)
 {
     ScreenHarness screen;
     screen.push(u"food/HomeScreen.qml"_s);
     screen.fakes().scheduler.advance(Catalog::loadDelay);
     screen.settle();
+    const double far = double(run.range(0));
     bool wide = false;
     for (auto _ : run) {
         wide = !wide;
-        screen.state().setRadius(wide ? 101 : 10);
+        screen.state().setRadius(wide ? far : 10);
         screen.settle();
     }
 }
-BENCHMARK(deskScreenAfterAStateChange)->Unit(benchmark::kMillisecond);
-
-// The same, for a change that leaves the list of kitchens as it was: the bindings alone.
-void deskScreenAfterAChangeKeepingTheList(benchmark::State &run)
-{
-    ScreenHarness screen;
-    screen.push(u"food/HomeScreen.qml"_s);
-    screen.fakes().scheduler.advance(Catalog::loadDelay);
-    screen.settle();
-    bool wide = false;
-    for (auto _ : run) {
-        wide = !wide;
-        screen.state().setRadius(wide ? 20 : 10);
-        screen.settle();
-    }
-}
-BENCHMARK(deskScreenAfterAChangeKeepingTheList)->Unit(benchmark::kMillisecond);
+BENCHMARK(deskScreenAfterAStateChange)->Arg(101)->Arg(20)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)
