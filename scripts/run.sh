@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release
+# Only what this command runs: the tests and benchmarks are the test command's business.
+cmake --build --preset release --target orvo orvo-server
 
 build=build/release
 server="$build/server/orvo-server"
