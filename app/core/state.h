@@ -169,10 +169,14 @@ public:
     void syncRideMatch();
     void shareTrip(const QString &recipient, QObject *context, std::function<void(const QString &text)> done);
     void fileSafetyReport(const QString &code);
-    void listVehicle(const QString &kind, const QString &note, bool ownerConfirmed, bool withDriver);
-    void clearSupplyError();
+    /// @p done runs when the save has ended (its outcome is in supplyError), unless @p context is gone by then.
+    void listVehicle(const QString &kind, const QString &note, bool ownerConfirmed, bool withDriver,
+        QObject *context = nullptr, std::function<void()> done = {});
+    Q_INVOKABLE void clearSupplyError();
+    /// @p done as for listVehicle.
     void openBusiness(const QString &kind, const QString &name, const QString &note, const QString &idNumber,
-        const QString &sellerName, const QString &sellerPhone);
+        const QString &sellerName, const QString &sellerPhone, QObject *context = nullptr,
+        std::function<void()> done = {});
     bool owns(const QString &businessId) const;
     QList<ShopItem> itemsFor(const QString &businessId) const;
     void takeDownItem(const QString &itemId);
@@ -205,6 +209,12 @@ private:
         SignInEnd end);
     void takeSession(const nlohmann::ordered_json &reply);
     std::optional<ChatMessage> pendingCustomer(const QString &threadKey) const;
+
+    // Opening a business and listing a vehicle save the same way: error cleared and busy on (one notification), a
+    // wait, then either the check's error code or the append, busy off (one notification). The state changes even
+    // when the screen that asked is gone; only @p done is skipped then.
+    using SupplyCheck = std::function<std::optional<QString>()>;
+    void runSupplySave(SupplyCheck check, std::function<void()> append, QObject *context, std::function<void()> done);
 
     Platform m_platform;
     AuthServer m_authServer;
