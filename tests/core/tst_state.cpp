@@ -131,7 +131,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addRow("morning") << QDateTime(QDate(2026, 3, 7), QTime(9, 5), QTimeZone::utc()) << u"KVO03070905"_s;
         // Local time (UTC+7 here) is already the next year: the id still follows UTC.
-        QTest::addRow("year end") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59), QTimeZone::utc())
+        QTest::addRow("year end") << QDateTime(QDate(2026, 12, 31), QTime(23, 59), QTimeZone::utc())
                                   << u"KVO12312359"_s;
         QTest::addRow("new year") << QDateTime(QDate(2027, 1, 1), QTime(0, 0), QTimeZone::utc()) << u"KVO01010000"_s;
     }
@@ -144,8 +144,11 @@ private Q_SLOTS:
         KivoState state(fakes.platform());
         QCOMPARE(state.newOrderId(), id);
         QCOMPARE(state.newOrderId().size(), 11);
-        fakes.clock.advance(std::chrono::seconds(0));
-        QCOMPARE(state.newOrderId(), id); // the same minute gives the same id
+        // Every row starts on a whole minute: its last second gives the same id, the next second a new one.
+        fakes.clock.advance(std::chrono::seconds(59));
+        QCOMPARE(state.newOrderId(), id);
+        fakes.clock.advance(std::chrono::seconds(1));
+        QVERIFY(state.newOrderId() != id);
     }
 
     void deliverToCityMovesTheDeliveryPoint()
