@@ -138,7 +138,8 @@ Page {
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                                   | Qt.ImhNoAutoUppercase
-                Accessible.name: L.km ? "ពាក្យសម្ងាត់" : "Password"
+                // Named by its hint for screen readers (TextInputAccessible): the toolkit drops a password
+                // field's own name.
                 onAccepted: screen.submitEmail()
             }
             TextField {

@@ -2,6 +2,7 @@
 
 #include "kivoscope.h"
 #include "localebinder.h"
+#include "ui/textinputaccessible.h"
 
 #include <QQmlEngine>
 
@@ -12,4 +13,5 @@ void prepareEngine(QQmlEngine &engine, KivoState &state)
     engine.addImportPath(u"qrc:/qt/qml"_s);
     KivoScope::provide(engine, state);
     new LocaleBinder(state, engine, &engine);
+    TextInputAccessible::install();
 }

@@ -53,7 +53,7 @@ OrvoCard {
         }
     }
 
-    component SumLine: Text {
+    component SumLine: Label {
         Layout.fillWidth: true
         color: Theme.textOnSurface
         wrapMode: Text.Wrap

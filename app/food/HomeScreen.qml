@@ -82,7 +82,7 @@ Page {
                     }
                 }
 
-                Text {
+                Label {
                     objectName: "desk_intro"
                     Layout.fillWidth: true
                     text: L.km ? "គ្រប់គ្រងទំនិញ តម្លៃ និងហាង។ កុំព្យូទ័រនេះអាចទទួលការដឹកបាន។ វាមិនចេញទៅដឹកទេ។"
@@ -111,7 +111,7 @@ Page {
                 Heading {
                     text: L.km ? "អាជីវកម្មរបស់ខ្ញុំ" : "My businesses"
                 }
-                Text {
+                Label {
                     objectName: "no_businesses"
                     Layout.fillWidth: true
                     visible: KivoState.businesses.length === 0
@@ -206,7 +206,9 @@ Page {
                         value: KivoState.radiusKm
                         focusPolicy: Qt.StrongFocus
                         Accessible.name: FoodText.radius(value, L.km)
-                        onMoved: KivoState.setRadius(value)
+                        // Not onMoved: a screen reader sets the value without moving the knob. The binding brings
+                        // back the value just set, and setRadius ignores a change that small.
+                        onValueChanged: KivoState.setRadius(value)
 
                         ToolTip {
                             parent: radius.handle

@@ -44,7 +44,7 @@ AbstractButton {
             implicitHeight: 44
             radius: 22
             color: Theme.primary
-            Text {
+            Label {
                 objectName: "kitchen_initial"
                 anchors.centerIn: parent
                 text: FoodText.initial(tile.name)
@@ -91,7 +91,7 @@ AbstractButton {
                     size: 16
                     color: Theme.secondary
                 }
-                Text {
+                Label {
                     objectName: "kitchen_rating"
                     text: FoodText.rating(tile.kitchen.rating)
                     font.bold: true
@@ -104,7 +104,7 @@ AbstractButton {
                 glyph: Icons.chat
                 glyphColor: Theme.primary
                 tip: L.km ? "ជជែក" : "Chat"
-                Accessible.description: tile.name
+                subject: tile.name
                 onClicked: tile.chatRequested()
             }
         }

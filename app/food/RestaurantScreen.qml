@@ -65,7 +65,7 @@ Page {
                     width: scroller.width
                     spacing: 0
 
-                    Text {
+                    Label {
                         objectName: "menu_line"
                         Layout.fillWidth: true
                         Layout.leftMargin: 16
@@ -129,7 +129,7 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Text {
+                Label {
                     Layout.fillWidth: true
                     text: card.dishName
                     font.pixelSize: Theme.titleSize
@@ -137,14 +137,14 @@ Page {
                     color: Theme.textOnSurface
                     wrapMode: Text.Wrap
                 }
-                Text {
+                Label {
                     Layout.fillWidth: true
                     Layout.topMargin: 4
                     text: KivoState.km ? card.modelData.descKm : card.modelData.descEn
                     color: Theme.textMuted
                     wrapMode: Text.Wrap
                 }
-                Text {
+                Label {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     text: FoodText.price(card.modelData.priceUsd)
@@ -158,7 +158,7 @@ Page {
                 objectName: "add_" + card.modelData.id
                 visible: card.count === 0
                 text: L.km ? "បន្ថែម" : "Add"
-                Accessible.description: card.dishName
+                subject: card.dishName
                 onClicked: menu.add(card.index)
             }
             RowLayout {
@@ -168,7 +168,7 @@ Page {
                     objectName: "less_" + card.modelData.id
                     glyph: Icons.remove
                     tip: L.km ? "ដកចេញមួយ" : "One less"
-                    Accessible.description: card.dishName
+                    subject: card.dishName
                     background: Rectangle {
                         radius: 20
                         color: Theme.tonal
@@ -177,7 +177,7 @@ Page {
                     }
                     onClicked: menu.remove(card.index)
                 }
-                Text {
+                Label {
                     objectName: "count_" + card.modelData.id
                     Layout.leftMargin: 8
                     Layout.rightMargin: 8
@@ -193,7 +193,7 @@ Page {
                     glyph: Icons.add
                     glyphColor: Theme.textOnPrimary
                     tip: L.km ? "បន្ថែមមួយទៀត" : "One more"
-                    Accessible.description: card.dishName
+                    subject: card.dishName
                     background: Rectangle {
                         radius: 20
                         color: Theme.primary

@@ -143,13 +143,17 @@ void DeskController::refilter()
         m_cityId = m_state->cityId();
         Q_EMIT citiesChanged();
     }
-    const bool wasEmpty = nothingMatches();
     QList<Kitchen> next;
     if (m_loadState == LoadState::Loaded)
         next = deskKitchens(m_loaded, *m_state, m_searchText);
-    const bool sameList = sameKitchens(next, kitchens());
-    if (!sameList)
+    if (!sameKitchens(next, kitchens())) {
         m_shown.show(next);
-    if (!sameList || wasEmpty != nothingMatches())
         Q_EMIT kitchensChanged();
+    }
+    // Kept apart from the list: a load that lands on an empty list changes this without changing the list.
+    const bool nothing = m_loadState == LoadState::Loaded && next.isEmpty();
+    if (nothing != m_nothingMatches) {
+        m_nothingMatches = nothing;
+        Q_EMIT nothingMatchesChanged();
+    }
 }

@@ -26,7 +26,7 @@ class DeskController : public QObject, public QQmlParserStatus
     Q_PROPERTY(LoadState loadState READ loadState NOTIFY loadStateChanged)
     Q_PROPERTY(KitchenListModel *kitchens READ kitchenModel CONSTANT)
     /// Loaded, but no kitchen passes the radius and the search.
-    Q_PROPERTY(bool nothingMatches READ nothingMatches NOTIFY kitchensChanged)
+    Q_PROPERTY(bool nothingMatches READ nothingMatches NOTIFY nothingMatchesChanged)
     Q_PROPERTY(QStringList cityNames READ cityNames NOTIFY citiesChanged)
     Q_PROPERTY(int cityIndex READ cityIndex NOTIFY citiesChanged)
 
@@ -46,7 +46,7 @@ public:
     LoadState loadState() const { return m_loadState; }
     const QList<Kitchen> &kitchens() const { return m_shown.kitchens(); }
     KitchenListModel *kitchenModel() { return &m_shown; }
-    bool nothingMatches() const { return m_loadState == LoadState::Loaded && kitchens().isEmpty(); }
+    bool nothingMatches() const { return m_nothingMatches; }
     QStringList cityNames() const;
     int cityIndex() const;
 
@@ -68,6 +68,7 @@ Q_SIGNALS:
     void searchTextChanged();
     void loadStateChanged();
     void kitchensChanged();
+    void nothingMatchesChanged();
     void citiesChanged();
 
 private:
@@ -81,6 +82,7 @@ private:
     Loader m_loader;
     QString m_searchText;
     LoadState m_loadState = LoadState::Loading;
+    bool m_nothingMatches = false;
     quint64 m_loadNumber = 0;
     bool m_started = false;
     QList<Kitchen> m_loaded;

@@ -7,6 +7,9 @@ Button {
     id: control
 
     property string kind: "filled"
+    // What the button acts on, where the screen shows several alike ("Add" on every dish): screen readers hear
+    // the label followed by it.
+    property string subject
 
     readonly property color fillColor: kind === "filled" ? Theme.primary
                                      : kind === "tonal" ? Theme.tonal : "transparent"
@@ -24,7 +27,7 @@ Button {
 
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: text
+    Accessible.name: subject === "" ? text : text + " " + subject
     // The toolkit hands a screen reader's press to the control without clicking it; click here instead.
     Accessible.onPressAction: control.clicked()
     Keys.onReturnPressed: control.clicked()

@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Orvo
 
-// A round button showing one pictogram; its tooltip is also its name for screen readers.
+// A round button showing one pictogram; its tooltip is also its name for screen readers, followed by what it acts
+// on where the screen shows several alike.
 ToolButton {
     id: control
 
     property string glyph
     property string tip
+    property string subject
     property color glyphColor: Theme.textOnSurface
 
     implicitWidth: 40
@@ -17,7 +19,7 @@ ToolButton {
     ToolTip.visible: tip !== "" && (hovered || visualFocus)
     ToolTip.delay: 500
     Accessible.role: Accessible.Button
-    Accessible.name: tip
+    Accessible.name: subject === "" ? tip : tip + " " + subject
     Accessible.onPressAction: control.clicked()
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()

@@ -18,6 +18,11 @@ ColumnLayout {
     signal action
 
     spacing: 0
+    // Screen readers announce the pane when it appears and when its title changes. Its name and description
+    // carry its texts, so they need no nodes of their own.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: title
+    Accessible.description: body
 
     Icon {
         Layout.alignment: Qt.AlignHCenter

@@ -285,8 +285,10 @@ private Q_SLOTS:
         QVERIFY(!password->property("displayText").toString().contains(u"hunter"_s));
         QAccessibleInterface *field = QAccessible::queryAccessibleInterface(password);
         QVERIFY(field->state().passwordEdit);
-        // The toolkit withholds a password field's name from screen readers; its hint still describes it.
-        QCOMPARE(field->text(QAccessible::Description), u"Password, at least 8 characters"_s);
+        QCOMPARE(field->text(QAccessible::Name), u"Password, at least 8 characters"_s);
+        QCOMPARE(field->text(QAccessible::Value), password->property("displayText").toString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(screen->find(u"sign_in_email"_s))->text(QAccessible::Name),
+            u"Email"_s);
     }
 
     void withoutAServerTheMockSignsIn()

@@ -185,16 +185,44 @@ private Q_SLOTS:
         QCOMPARE(idsOf(desk.kitchens()), phnomPenh);
     }
 
-    void aLoadWithoutKitchensMatchesNothing()
+    // Each road ends its load on an empty list; the pane shows only if the desk says so.
+    void nothingMatchesWhenTheLoadLands_data()
     {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("cityId");
+        QTest::addColumn<bool>("emptyLoad");
+        QTest::addRow("search typed during the load") << u"amok"_s << QString() << false;
+        QTest::addRow("a far delivery city") << QString() << u"tboung_khmum"_s << false;
+        QTest::addRow("a load without a list") << QString() << QString() << true;
+    }
+
+    void nothingMatchesWhenTheLoadLands()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, cityId);
+        QFETCH(bool, emptyLoad);
         KivoState state(fakes.platform());
         HeldLoad held;
         DeskController desk;
         desk.setLoader(held.loader());
         desk.setState(&state);
-        held.loaded({});
+        QSignalSpy nothing(&desk, &DeskController::nothingMatchesChanged);
+        desk.setSearchText(search);
+        if (!cityId.isEmpty())
+            state.deliverToCity(cityId);
+        QVERIFY(!desk.nothingMatches());
+        QCOMPARE(nothing.count(), 0);
+
+        held.loaded(emptyLoad ? QList<Kitchen>() : Catalog::kitchens());
         QCOMPARE(desk.loadState(), DeskController::LoadState::Loaded);
+        QVERIFY(desk.kitchens().isEmpty());
         QVERIFY(desk.nothingMatches());
+        QCOMPARE(nothing.count(), 1);
+
+        // Loading again hides the pane until the next load lands.
+        desk.retry();
+        QVERIFY(!desk.nothingMatches());
+        QCOMPARE(nothing.count(), 2);
     }
 
     void onlyTheNewestLoadLands()

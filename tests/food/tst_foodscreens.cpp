@@ -2,7 +2,11 @@
 #include "screenharness.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -151,6 +155,39 @@ private Q_SLOTS:
         screen.settle();
         QCOMPARE(cities->property("currentIndex").toInt(), 1);
         QCOMPARE(cities->property("displayText").toString(), u"Siem Reap"_s);
+    }
+
+    // Whatever moves the slider sets the radius; a screen reader sets its value without moving the knob.
+    void screenReaderSetsTheRadius()
+    {
+        QTest::failOnWarning(QRegularExpression(u"[Bb]inding loop"_s));
+        ScreenHarness screen;
+        QAccessible::setActive(true);
+        openDesk(screen);
+        QQuickItem *slider = screen.find(u"radius_slider"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(slider);
+        QVERIFY(accessible && accessible->valueInterface() && accessible->actionInterface());
+        QSignalSpy changed(&screen.state(), &KivoState::changed);
+
+        accessible->valueInterface()->setCurrentValue(101.0);
+        screen.settle();
+        QCOMPARE(screen.state().radiusKm(), 101.0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(textOf(screen.find(u"search_radius"_s)), u"ទូទាំងកម្ពុជា"_s);
+        QCOMPARE(accessible->text(QAccessible::Name), u"ទូទាំងកម្ពុជា"_s);
+        QCOMPARE(shownKitchens(screen).size(), 5);
+
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        screen.settle();
+        QCOMPARE(screen.state().radiusKm(), 100.0);
+        QCOMPARE(changed.count(), 2);
+
+        // The state moving the knob is no second change.
+        screen.state().setRadius(10);
+        screen.settle();
+        QCOMPARE(slider->property("value").toDouble(), 10.0);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(shownKitchens(screen), phnomPenh);
     }
 
     void searchFilters_data()
@@ -379,6 +416,42 @@ private Q_SLOTS:
             u"restaurant_screen"_s);
     }
 
+    void buttonsAreNamedForWhatTheyActOn_data()
+    {
+        QTest::addColumn<bool>("khmer");
+        QTest::addColumn<QString>("add");
+        QTest::addColumn<QString>("less");
+        QTest::addColumn<QString>("more");
+        QTest::addColumn<QString>("chat");
+        QTest::addRow("English") << false << u"Add Nom banh chok, Khmer curry"_s
+                                 << u"One less Nom banh chok, Khmer curry"_s << u"One more Nom banh chok, Khmer curry"_s
+                                 << u"Chat Morning Nom Banh Chok"_s;
+        QTest::addRow("Khmer") << true << u"បន្ថែម នំបញ្ចុកសម្លរខ្មែរ"_s << u"ដកចេញមួយ នំបញ្ចុកសម្លរខ្មែរ"_s
+                               << u"បន្ថែមមួយទៀត នំបញ្ចុកសម្លរខ្មែរ"_s << u"ជជែក នំបញ្ចុកព្រឹក"_s;
+    }
+
+    void buttonsAreNamedForWhatTheyActOn()
+    {
+        QFETCH(bool, khmer);
+        ScreenHarness screen;
+        QAccessible::setActive(true);
+        if (!khmer)
+            screen.state().toggleLocale();
+        openDesk(screen);
+        QTEST(accessibleName(screen.find(u"kitchen_chat_nom_banh_chok"_s)), "chat");
+
+        openMenu(screen, u"nom_banh_chok"_s);
+        QQuickItem *add = screen.find(u"add_nbc_khmer"_s);
+        QTEST(accessibleName(add), "add");
+        // A screen reader's press adds the dish, as a click does.
+        QAccessible::queryAccessibleInterface(add)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        screen.settle();
+        QCOMPARE(screen.state().countOf(u"nbc_khmer"_s), 1);
+        QTEST(accessibleName(screen.find(u"less_nbc_khmer"_s)), "less");
+        QTEST(accessibleName(screen.find(u"more_nbc_khmer"_s)), "more");
+    }
+
     void tabScrollsTheServiceRowOfANarrowWindow()
     {
         ScreenHarness screen(360, 720);
@@ -408,7 +481,7 @@ private Q_SLOTS:
         QTest::keyClick(screen.window(), Qt::Key_Space);
         screen.settle();
         QCOMPARE(screen.state().countOf(u"bai_sach"_s), 1);
-        QCOMPARE(accessibleName(screen.find(u"less_bai_sach"_s)), u"ដកចេញមួយ"_s);
+        QCOMPARE(accessibleName(screen.find(u"less_bai_sach"_s)), u"ដកចេញមួយ បាយសាច់ជ្រូក"_s);
         screen.find(u"more_bai_sach"_s)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(screen.window(), Qt::Key_Return);
         QCOMPARE(screen.state().countOf(u"bai_sach"_s), 2);
