@@ -93,9 +93,9 @@ struct ListsWindow
     {
         StateRecords records(screen.state());
         for (int n = 1; n <= recordCount; ++n) {
-            records.businesses().append(BusinessListing(u"b_"_s + QString::number(n), u"shop"_s,
-                u"Business "_s + QString::number(n), u"phnom_penh"_s, 8, 21, u"Dara"_s, u"012345678"_s, centreLat,
-                centreLng));
+            records.businesses().append(
+                BusinessListing(u"b_"_s + QString::number(n), u"shop"_s, u"Business "_s + QString::number(n),
+                    u"phnom_penh"_s, 8, 21, u"Dara"_s, u"012345678"_s, centreLat, centreLng));
             const double north = farHalf && n % 2 == 0 ? 0.45 : 0.04 * (n % 10) / 10;
             records.vehicles().append(
                 ListedVehicle(u"v_"_s + QString::number(n), u"car"_s, true, centreLat + north, centreLng));
@@ -124,9 +124,7 @@ struct ListsWindow
 
     void report(benchmark::State &run) const
     {
-        const auto perChange = [&run](int made) {
-            return benchmark::Counter(double(made) / double(run.iterations()));
-        };
+        const auto perChange = [&run](int made) { return benchmark::Counter(double(made) / double(run.iterations())); };
         run.counters["cards"] = perChange(cards.made);
         run.counters["vehicles"] = perChange(vehicles.made);
         if (plainCards.made > 0)
@@ -169,11 +167,9 @@ void oneChange(benchmark::State &run, void (*change)(KivoState &, int64_t), bool
     window.report(run);
 }
 BENCHMARK_CAPTURE(oneChange, note_keystroke, typeANoteKey, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(oneChange, note_keystroke_with_plain_list, typeANoteKey, true, false)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(oneChange, note_keystroke_with_plain_list, typeANoteKey, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(oneChange, radius_tick, tickTheRadius, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(oneChange, radius_tick_with_plain_list, tickTheRadius, true, false)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(oneChange, radius_tick_with_plain_list, tickTheRadius, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(oneChange, radius_swing, swingTheRadius, false, true)->Unit(benchmark::kMillisecond);
 
 // A chat of 2000 messages: one sent and taken back in turn, so every change re-reads the whole thread.

@@ -32,8 +32,7 @@ VehicleListModel::Reach VehicleListModel::reach() const
     if (!m_coveredOnly || !state())
         return {};
     const std::optional<TripFix> &fix = state()->deliveryFix();
-    return { false, state()->radiusKm(),
-        fix ? std::optional(std::pair(fix->lat(), fix->lng())) : std::nullopt };
+    return { false, state()->radiusKm(), fix ? std::optional(std::pair(fix->lat(), fix->lng())) : std::nullopt };
 }
 
 void VehicleListModel::refresh()
@@ -93,9 +92,8 @@ void ChatThreadModel::refresh()
         if (source.at(place).threadKey() == m_threadKey)
             next.append({ place, source.at(place) });
     }
-    showRows(m_rows, next, &Row::place, [sourceUnchanged](const Row &a, const Row &b) {
-        return sourceUnchanged || sameRecord(a.message, b.message);
-    });
+    showRows(m_rows, next, &Row::place,
+        [sourceUnchanged](const Row &a, const Row &b) { return sourceUnchanged || sameRecord(a.message, b.message); });
     m_read = source;
     m_readThreadKey = m_threadKey;
 }

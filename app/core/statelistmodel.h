@@ -51,15 +51,13 @@ protected:
 
     /// True when @p list is still the list that was read last time: the state's lists share their data with a
     /// copy until they change, so an unrelated change of the state costs one comparison.
-    template <typename T>
-    static bool unchanged(const QList<T> &list, const QList<T> &lastRead)
+    template <typename T> static bool unchanged(const QList<T> &list, const QList<T> &lastRead)
     {
         return list.constData() == lastRead.constData() && list.size() == lastRead.size();
     }
 
     /// True when two records of one gadget type hold equal values in every property.
-    template <typename Record>
-    static bool sameRecord(const Record &a, const Record &b)
+    template <typename Record> static bool sameRecord(const Record &a, const Record &b)
     {
         const QMetaObject &meta = Record::staticMetaObject;
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
@@ -70,17 +68,17 @@ protected:
         return true;
     }
 
-    /// Moves @p shown (the rows the model shows) to @p next with the fewest row signals. Both lists keep the order of the state's list, so a
-    /// row is identified by keyOf(row); a kept row whose record differs (same(old, new) is false) is replaced in
-    /// place and reported by dataChanged.
+    /// Moves @p shown (the rows the model shows) to @p next with the fewest row signals. Both lists keep the order
+    /// of the state's list, so a row is identified by keyOf(row); a kept row whose record differs (same(old, new) is
+    /// false) is replaced in place and reported by dataChanged.
     template <typename Row, typename KeyOf, typename Same>
     void showRows(QList<Row> &shown, const QList<Row> &next, KeyOf keyOf, Same same);
 
     /// Follows @p source, a list of the state, through @p keep: the rows are the records it keeps, known by their
     /// id. @p lastRead is the source as read last time; when neither it nor the filter moved, nothing is done.
     template <typename Record, typename Keep>
-    void followRecords(QList<Record> &shown, QList<Record> &lastRead, const QList<Record> &source, bool filterMoved,
-        Keep keep)
+    void followRecords(
+        QList<Record> &shown, QList<Record> &lastRead, const QList<Record> &source, bool filterMoved, Keep keep)
     {
         const bool sourceUnchanged = unchanged(source, lastRead);
         if (sourceUnchanged && !filterMoved)

@@ -3,11 +3,11 @@
 #include "ui/noticecontroller.h"
 
 #include <QAccessible>
+#include <QQmlComponent>
+#include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
-#include <QQmlComponent>
-#include <QTest>
 
 #include <memory>
 
@@ -140,8 +140,7 @@ private Q_SLOTS:
         screen.push(u"food/HomeScreen.qml"_s);
         screen.fakes().scheduler.advance(Catalog::loadDelay);
         notice(screen,
-            english ? u"The complaint is recorded. Orvo will review it."_s
-                    : u"ការតវ៉ាត្រូវបានកត់ត្រា។ Orvo នឹងពិនិត្យ។"_s);
+            english ? u"The complaint is recorded. Orvo will review it."_s : u"ការតវ៉ាត្រូវបានកត់ត្រា។ Orvo នឹងពិនិត្យ។"_s);
         screen.grab();
         const QQuickItem *bar = screen.find(u"notice_bar"_s);
         QVERIFY(bar->isVisible());

@@ -17,8 +17,8 @@ constexpr double centreLng = 104.9282;
 
 BusinessListing business(int number, const QString &name)
 {
-    return BusinessListing(u"b_"_s + QString::number(number), u"pharmacy"_s, name, u"phnom_penh"_s, 8, 21,
-        u"Dara"_s, u"012345678"_s, centreLat, centreLng);
+    return BusinessListing(u"b_"_s + QString::number(number), u"pharmacy"_s, name, u"phnom_penh"_s, 8, 21, u"Dara"_s,
+        u"012345678"_s, centreLat, centreLng);
 }
 
 ListedVehicle vehicle(int number, double lat, double lng)
@@ -37,8 +37,7 @@ ChatMessage message(const QString &threadKey, const QString &text)
 }
 
 /// The id of each row's record, top to bottom.
-template <typename Record>
-QStringList rowIds(const QAbstractItemModel &model)
+template <typename Record> QStringList rowIds(const QAbstractItemModel &model)
 {
     QStringList ids;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -77,8 +76,7 @@ struct RowSignals
 };
 
 /// A model following @p state, watched by Qt's model tester from its first row on.
-template <typename Model>
-struct Watched
+template <typename Model> struct Watched
 {
     explicit Watched(KivoState &state)
     {
@@ -181,8 +179,7 @@ private Q_SLOTS:
         KivoState state(fakes.platform());
         StateRecords records(state);
         records.vehicles() = {
-            vehicle(1, centreLat, centreLng),
-            vehicle(2, centreLat + 0.1, centreLng), // about 11 km north
+            vehicle(1, centreLat, centreLng), vehicle(2, centreLat + 0.1, centreLng), // about 11 km north
             vehicle(3, 13.3633, 103.8564), // Siem Reap
         };
         Watched<VehicleListModel> covered(state);
@@ -244,8 +241,8 @@ private Q_SLOTS:
         Watched<ChatThreadModel> chat(state);
         chat.model.setThreadKey(u"pork_rice"_s);
         // The same text twice at the same minute is two messages.
-        records.messages() = { message(u"pork_rice"_s, u"hello"_s), message(u"b_1"_s, u"hi"_s),
-            message(u"pork_rice"_s, u"hello"_s) };
+        records.messages()
+            = { message(u"pork_rice"_s, u"hello"_s), message(u"b_1"_s, u"hi"_s), message(u"pork_rice"_s, u"hello"_s) };
         records.notify();
         QCOMPARE(chat.model.count(), 2);
         QCOMPARE(RowSignals::span(chat.rows.inserted), qMakePair(0, 1));
