@@ -7,7 +7,6 @@
 #include "food/deskfilter.h"
 #include "screenharness.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -75,14 +74,3 @@ void deskScreenAfterAStateChange(benchmark::State &run)
 }
 BENCHMARK(deskScreenAfterAStateChange)->Arg(101)->Arg(20)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

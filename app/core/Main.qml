@@ -33,6 +33,15 @@ ApplicationWindow {
         Component.onCompleted: Nav.stack = stack
     }
 
+    // Above every screen; a notice outlives the screen that showed it.
+    NoticeBar {
+        id: noticeBar
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        Component.onCompleted: Nav.notices = noticeBar.controller
+    }
+
     component SessionGate: Loader {
         objectName: "session_gate"
         sourceComponent: KivoState.signedIn ? homeScreen : signInScreen

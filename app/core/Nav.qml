@@ -1,10 +1,12 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Controls
+import Orvo
 
 // Navigation between screens: every screen is pushed on the window's one stack, above the session gate.
 QtObject {
     property StackView stack
+    property NoticeController notices
 
     function push(component, properties) {
         return stack.push(component, properties === undefined ? {} : properties)
@@ -15,5 +17,9 @@ QtObject {
     // Back to the session gate (the home desk or the sign-in screen).
     function home() {
         stack.pop(null)
+    }
+    // A short message at the bottom of the window for a few seconds; it replaces the one shown.
+    function notice(text) {
+        notices.show(text)
     }
 }

@@ -17,6 +17,9 @@ QtObject {
     readonly property color cardBorder: "#1A1A1410"
     readonly property color tonal: "#F1E3D3"
     readonly property color fast: "#1B7F3A"
+    // The bottom notice stands out from the warm surface in reverse.
+    readonly property color inverseSurface: "#1A1410"
+    readonly property color textOnInverse: "#F6F0E6"
 
     readonly property int cardRadius: 16
     readonly property string fontFamily: "Kantumruy Pro"

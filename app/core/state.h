@@ -59,7 +59,6 @@ class KivoState : public QObject
     Q_PROPERTY(bool codeSent READ codeSent NOTIFY changed)
     Q_PROPERTY(QString devCode READ devCodeText NOTIFY changed)
     Q_PROPERTY(bool authConfigured READ authConfigured NOTIFY changed)
-    Q_PROPERTY(QList<BusinessListing> businesses READ businesses NOTIFY changed)
     Q_PROPERTY(QString supplyError READ supplyErrorText NOTIFY changed)
     Q_PROPERTY(bool supplyBusy READ supplyBusy NOTIFY changed)
 
@@ -190,6 +189,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Test fixtures put records in the lists directly, without the operations that fill them.
+    friend class StateRecords;
+
     bool hasDeliveryFix() const { return m_deliveryFix.has_value(); }
     bool hasBooking() const { return m_booking.has_value(); }
     Booking bookingValue() const { return m_booking.value_or(Booking()); }

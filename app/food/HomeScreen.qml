@@ -114,17 +114,20 @@ Page {
                 Label {
                     objectName: "no_businesses"
                     Layout.fillWidth: true
-                    visible: KivoState.businesses.length === 0
+                    visible: myBusinesses.count === 0
                     text: L.km ? "មិនទាន់មានអាជីវកម្ម។" : "No businesses yet."
                     color: Theme.textMuted
                     wrapMode: Text.Wrap
                 }
                 Repeater {
-                    model: KivoState.businesses
+                    objectName: "business_list"
+                    model: BusinessListModel {
+                        id: myBusinesses
+                    }
                     delegate: OrvoCard {
                         id: businessCard
-                        required property var modelData
-                        objectName: "business_" + modelData.id
+                        required property businessListing business
+                        objectName: "business_" + business.id
                         Layout.fillWidth: true
                         padding: 14
                         contentItem: RowLayout {
@@ -134,7 +137,7 @@ Page {
                                 spacing: 2
                                 Text {
                                     Layout.fillWidth: true
-                                    text: businessCard.modelData.name
+                                    text: businessCard.business.name
                                     font.pixelSize: Theme.titleSize
                                     font.bold: true
                                     color: Theme.textOnSurface
@@ -142,17 +145,17 @@ Page {
                                 }
                                 Text {
                                     Layout.fillWidth: true
-                                    text: businessCard.modelData.kind
+                                    text: businessCard.business.kind
                                     color: Theme.textMuted
                                     wrapMode: Text.Wrap
                                 }
                             }
                             OrvoButton {
-                                objectName: "add_item_" + businessCard.modelData.id
+                                objectName: "add_item_" + businessCard.business.id
                                 kind: "text"
                                 text: L.km ? "បន្ថែមទំនិញ" : "Add item"
-                                Accessible.description: businessCard.modelData.name
-                                onClicked: home.openShop(businessCard.modelData.id)
+                                Accessible.description: businessCard.business.name
+                                onClicked: home.openShop(businessCard.business.id)
                             }
                         }
                     }
