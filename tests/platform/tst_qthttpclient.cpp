@@ -159,6 +159,8 @@ private Q_SLOTS:
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"user\":") << true << 0 << QByteArray();
         QTest::addRow("500 cut off in the body")
             << QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 100\r\n\r\n{\"error\":") << true << 0 << QByteArray();
+        QTest::addRow("200 whose gzip body is broken")
+            << LocalHttpServer::reply(200, "not gzip at all", "Content-Encoding: gzip\r\n") << true << 0 << QByteArray();
         QTest::addRow("nothing listening") << QByteArray() << false << 0 << QByteArray();
     }
 
