@@ -54,11 +54,10 @@ void QtHttpClient::send(const HttpRequest &request, QObject *context, Done done)
     // The transfer timeout of QNetworkRequest only measures silence: a server that trickles a byte now and then
     // would never reach it.
     auto *deadline = new QTimer(reply);
-    if (request.deadline.count() > 0) {
-        deadline->setSingleShot(true);
-        QObject::connect(deadline, &QTimer::timeout, reply, [cut] { cut(u"no reply within the time limit"_s); });
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [cut] { cut(u"no reply within the time limit"_s); });
+    if (request.deadline.count() > 0)
         deadline->start(request.deadline);
-    }
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cut, tooBig] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxReplyBytes)
