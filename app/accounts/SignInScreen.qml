@@ -190,7 +190,7 @@ Page {
             Label {
                 objectName: "sign_in_dev_code"
                 Layout.fillWidth: true
-                visible: KivoState.codeSent && KivoState.devCode !== ""
+                visible: KivoState.codeSent && form.hasDevCode
                 text: (L.km ? "លេខកូដសាកល្បង" : "Development code") + " " + KivoState.devCode
                 color: Theme.secondary
                 font.weight: Font.DemiBold

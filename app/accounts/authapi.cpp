@@ -1,5 +1,6 @@
 #include "authapi.h"
 
+#include "accounts/secureaddress.h"
 #include "platform/browser.h"
 #include "platform/httpclient.h"
 #include "platform/scheduler.h"
@@ -7,6 +8,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,6 +18,17 @@ namespace {
 AuthResult failedWith(const QString &code)
 {
     return AuthResult::failure(AuthApiException(code));
+}
+
+// Ids go into the poll's path as they are: no escaping, and no "." or ".." to climb out of it.
+bool isPendingId(const QString &id)
+{
+    if (id.isEmpty() || id.size() > AuthApi::maxPendingIdLength)
+        return false;
+    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+            || c == u'-';
+    });
 }
 
 // The charset the content type names; without one, JSON is UTF-8 and anything else Latin-1.
@@ -30,6 +43,9 @@ QStringDecoder decoderFor(const QByteArray &contentType)
         QByteArray name = parameter.mid(equals + 1).trimmed();
         if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
             name = name.mid(1, name.size() - 2);
+        // Qt has no ASCII decoder; Latin-1 reads the same bytes, and a stray high byte is not worth a failure.
+        if (name.compare("us-ascii", Qt::CaseInsensitive) == 0)
+            return QStringDecoder(QStringConverter::Latin1);
         return QStringDecoder(name.constData());
     }
     if (parts.value(0).trimmed().toLower() == "application/json")
@@ -60,9 +76,9 @@ const AuthJson &AuthResult::get() const
     return m_reply;
 }
 
-AuthApi::AuthApi(const Platform &platform, const QString &baseAddress)
+AuthApi::AuthApi(const Platform &platform, const AuthServer &server)
     : m_platform(platform)
-    , m_baseAddress(baseAddress)
+    , m_server(server)
 {
 }
 
@@ -75,8 +91,8 @@ void AuthApi::send(const QString &method, const QString &path, const std::option
     QObject *context, Done done) const
 {
     HttpRequest request;
-    request.url = QUrl(m_baseAddress + path);
-    request.timeout = m_timeLimit;
+    request.url = QUrl(m_server.baseAddress + path);
+    request.deadline = m_server.timeLimit;
     if (method == u"POST") {
         request.method = "POST";
         request.headers.append(std::pair<QByteArray, QByteArray>("content-type", "application/json"));
@@ -149,16 +165,13 @@ void AuthApi::finishProvider(const QString &provider, QObject *context, Done don
         const std::optional<QString> address = textOf(result.reply(), "url");
         const std::optional<QString> pending = textOf(result.reply(), "pending");
         const QUrl url(address.value_or(QString()), QUrl::StrictMode);
-        // The address comes from the network: only a web page may be opened, never a file or another program's
-        // scheme handler.
-        const bool webPage = url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http");
-        if (!webPage || !pending || pending->isEmpty())
+        // Both come from the network: the browser gets no file, no other program's scheme and no page in the
+        // clear, and the id must stay one plain path segment.
+        if (!isSecureAddress(url) || !pending || !isPendingId(*pending))
             return done(failedWith(u"failed"_s));
         if (!api.m_platform.browser->open(url))
             return done(failedWith(u"failed"_s));
-        // The id is one path segment, whatever characters the server chose.
-        const QString path = u"/v1/auth/pending/"_s + QString::fromLatin1(QUrl::toPercentEncoding(*pending));
-        api.poll(path, 1, context, done);
+        api.poll(u"/v1/auth/pending/"_s + *pending, 1, context, done);
     });
 }
 

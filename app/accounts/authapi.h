@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/authserver.h"
 #include "core/codedexception.h"
 
 #include "platform/platform.h"
@@ -30,7 +31,8 @@ public:
     using CodedException::CodedException;
 };
 
-/// @brief The exchange itself failed (no connection, refused TLS, time limit). Passed on as it came.
+/// @brief The exchange itself failed (no connection, refused TLS, time limit, a body too big, a redirect to
+/// another origin). Passed on as it came.
 class AuthTransportError : public std::runtime_error
 {
 public:
@@ -77,19 +79,18 @@ class AuthApi
 public:
     using Done = std::function<void(const AuthResult &)>;
 
-    /// A request that never answers would keep the sign-in busy for good; this limit ends it as a failure.
-    static constexpr std::chrono::milliseconds defaultTimeLimit { 30'000 };
     static constexpr std::chrono::milliseconds pollInterval { 1000 };
     static constexpr int pollLimit = 180;
+    static constexpr qsizetype maxPendingIdLength = 128;
 
-    AuthApi(const Platform &platform, const QString &baseAddress);
-
-    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    AuthApi(const Platform &platform, const AuthServer &server);
 
     /// POSTs @p body (an object; null sends "{}") to the base address followed by @p path.
     void post(const QString &path, const AuthJson &body, QObject *context, Done done) const;
     /// Starts a sign-in with @p provider on the server, opens its page in the browser and polls once a second
-    /// until the server reports "ready" (the result is that poll's reply), "error", or the polls run out.
+    /// until the server reports "ready" (the result is that poll's reply), "error", or the polls run out. A page
+    /// that is not a secure address, or a pending id that is not 1 to 128 of [A-Za-z0-9_-], fails the sign-in
+    /// before the browser opens.
     void finishProvider(const QString &provider, QObject *context, Done done) const;
 
     /// The reply object of a completed exchange, or why there is none.
@@ -105,6 +106,5 @@ private:
     void poll(const QString &path, int attempt, QObject *context, Done done) const;
 
     Platform m_platform;
-    QString m_baseAddress;
-    std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
+    AuthServer m_server;
 };

@@ -116,7 +116,7 @@ void KivoState::liveSignIn(const QString &handle, const QString &method, const s
     const std::optional<QString> &name, const std::optional<QString> &password, bool registerAccount,
     SignInEnd end)
 {
-    const AuthApi api(m_platform, m_authServer.baseAddress);
+    const AuthApi api(m_platform, m_authServer);
     const auto toSession = [this, end](const AuthResult &result) {
         end(attempt([&] { takeSession(result.get()); }));
     };

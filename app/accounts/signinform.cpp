@@ -60,6 +60,11 @@ bool SignInForm::configured() const
     return m_state && m_state->authConfigured();
 }
 
+bool SignInForm::hasDevCode() const
+{
+    return m_state && m_state->devCode().has_value();
+}
+
 void SignInForm::toggleRegister()
 {
     m_registering = !m_registering;

@@ -22,6 +22,8 @@ class SignInForm : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     /// The build signs in against an auth server (off: on this device only).
     Q_PROPERTY(bool configured READ configured NOTIFY stateChanged)
+    /// The server handed out a development code, even an empty one: the line shows whenever there is one.
+    Q_PROPERTY(bool hasDevCode READ hasDevCode NOTIFY stateChanged)
 
 public:
     explicit SignInForm(QObject *parent = nullptr);
@@ -34,6 +36,7 @@ public:
     bool registering() const { return m_registering; }
     QString errorText() const;
     bool configured() const;
+    bool hasDevCode() const;
 
     Q_INVOKABLE void toggleRegister();
     Q_INVOKABLE void continueWith(const QString &provider);

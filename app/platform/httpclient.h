@@ -17,13 +17,14 @@ struct HttpRequest
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    /// Zero means no limit of the client's own.
-    std::chrono::milliseconds timeout { 0 };
+    /// The whole exchange, reply body included, ends within this; zero means no limit of the client's own.
+    std::chrono::milliseconds deadline { 0 };
 };
 
 struct HttpReply
 {
-    /// Empty when the exchange completed; otherwise why it did not (no connection, TLS, time limit).
+    /// Empty when the exchange completed; otherwise why it did not (no connection, TLS, the deadline, a body
+    /// over the cap, a redirect to another origin).
     QString transportError;
     int status = 0;
     QByteArray contentType;
@@ -33,10 +34,16 @@ struct HttpReply
 };
 
 /// @brief Sends one HTTP request and reports the reply later on the UI thread.
+///
+/// Redirects are followed only within the request's origin (scheme, host and port), so a body such as a
+/// password never travels to a server the caller did not name. Replies are small JSON documents: a body over
+/// maxReplyBytes is cut off and reported as a transport failure.
 class HttpClient
 {
 public:
     using Done = std::function<void(const HttpReply &)>;
+
+    static constexpr qint64 maxReplyBytes = 1024 * 1024;
 
     virtual ~HttpClient() = default;
 

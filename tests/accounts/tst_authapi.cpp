@@ -45,7 +45,7 @@ private:
     std::unique_ptr<FakePlatform> fakes;
     QList<AuthResult> results;
 
-    AuthApi api() { return AuthApi(fakes->platform(), base); }
+    AuthApi api() { return AuthApi(fakes->platform(), AuthServer { base, true }); }
     AuthApi::Done collect()
     {
         return [this](const AuthResult &result) { results.append(result); };
@@ -81,8 +81,8 @@ private Q_SLOTS:
         QCOMPARE(request.headers.constFirst().first, QByteArray("content-type"));
         QCOMPARE(request.headers.constFirst().second, QByteArray("application/json"));
         QCOMPARE(request.body, u"{\"email\":\"a@example.com\",\"password\":\"ពាក្យ secret\",\"name\":\"Nary\"}"_s.toUtf8());
-        // No request may hang for good.
-        QCOMPARE(request.timeout, AuthApi::defaultTimeLimit);
+        // No request may hang for good: the limit covers the whole exchange.
+        QCOMPARE(request.deadline, 30s);
         QVERIFY(results.isEmpty());
 
         api().post(u"/v1/auth/phone/start"_s, AuthJson(), nullptr, collect());
@@ -144,6 +144,8 @@ private Q_SLOTS:
         QTest::addRow("unknown charset") << 200 << QByteArray("application/json; charset=x-no-such") << utf8
                                          << u"charset"_s << QString();
         QTest::addRow("Latin-1 bytes sent as UTF-8") << 200 << json << latin1 << u"charset"_s << QString();
+        QTest::addRow("US-ASCII reads like Latin-1") << 200 << QByteArray("application/json; charset=US-ASCII")
+                                                     << latin1 << u"ok"_s << cafe;
         QTest::addRow("500, unknown charset") << 500 << QByteArray("application/json; charset=x-no-such") << utf8
                                               << u"charset"_s << QString();
     }
@@ -162,15 +164,6 @@ private Q_SLOTS:
         QCOMPARE(outcomeOf(results.constFirst()), outcome);
         if (!reply.isEmpty())
             QCOMPARE(dumped(results.constFirst().reply()), reply);
-    }
-
-    void aHugeReplyIsReadWhole()
-    {
-        const std::string filler(4 * 1024 * 1024, 'x');
-        api().post(u"/v1/auth/email/login"_s, AuthJson::object(), nullptr, collect());
-        fakes->http.reply(0, 200, QByteArray::fromStdString(R"({"filler":")" + filler + R"(","token":"t"})"));
-        QCOMPARE(outcomeOf(results.constFirst()), u"ok"_s);
-        QCOMPARE(AuthApi::textOf(results.constFirst().reply(), "token"), u"t"_s);
     }
 
     void transportFailuresPassThrough()
@@ -233,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(poll.url, QUrl(base + u"/v1/auth/pending/p1"_s));
         QVERIFY(poll.headers.isEmpty());
         QVERIFY(poll.body.isEmpty());
-        QCOMPARE(poll.timeout, AuthApi::defaultTimeLimit);
+        QCOMPARE(poll.deadline, 30s);
 
         fakes->http.reply(1, 200, R"({"status":"waiting"})");
         fakes->scheduler.advance(1s);
@@ -319,11 +312,6 @@ private Q_SLOTS:
         QTest::addRow("no url") << true << 200 << QByteArray(R"({"pending":"p1"})") << false << u"code failed"_s;
         QTest::addRow("url a number") << true << 200 << QByteArray(R"({"url":7,"pending":"p1"})") << false
                                       << u"code failed"_s;
-        QTest::addRow("url a local file") << true << 200 << QByteArray("{\"url\":\"file:///etc/passwd\",\"pending\":\"p1\"}")
-                                          << false << u"code failed"_s;
-        QTest::addRow("url another program's scheme")
-            << true << 200 << QByteArray(R"({"url":"ms-settings:privacy","pending":"p1"})") << false
-            << u"code failed"_s;
         QTest::addRow("no pending id") << true << 200 << QByteArray("{\"url\":\"https://auth.example/c\"}") << false
                                        << u"code failed"_s;
         QTest::addRow("pending id null") << true << 200
@@ -349,12 +337,64 @@ private Q_SLOTS:
         QCOMPARE(fakes->http.count(), 1);
     }
 
-    void pendingIdStaysOnePathSegment()
+    void providerStartIsChecked_data()
     {
-        startProvider("{\"url\":\"http://127.0.0.1:8787/consent/x\",\"pending\":\"../../v1/route?x=1#y\"}");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<bool>("accepted");
+        const QString page = u"https://auth.example/consent/p1"_s;
+        QTest::addRow("https page") << page << u"p1"_s << true;
+        QTest::addRow("https in capitals") << u"HTTPS://Auth.Example/c"_s << u"p1"_s << true;
+        QTest::addRow("http on 127.0.0.1") << u"http://127.0.0.1:8787/consent/p1"_s << u"p1"_s << true;
+        QTest::addRow("http on 127.9.9.9") << u"http://127.9.9.9/c"_s << u"p1"_s << true;
+        QTest::addRow("http on localhost") << u"http://localhost:8787/c"_s << u"p1"_s << true;
+        QTest::addRow("http on [::1]") << u"http://[::1]:8787/c"_s << u"p1"_s << true;
+        QTest::addRow("http elsewhere") << u"http://auth.example/c"_s << u"p1"_s << false;
+        QTest::addRow("http on a private network") << u"http://10.0.0.1/c"_s << u"p1"_s << false;
+        QTest::addRow("http on 128.0.0.1") << u"http://128.0.0.1/c"_s << u"p1"_s << false;
+        QTest::addRow("http on a name that starts like loopback") << u"http://127.0.0.1.auth.example/c"_s << u"p1"_s
+                                                                 << false;
+        QTest::addRow("http on localhost's look-alike") << u"http://localhost.auth.example/c"_s << u"p1"_s << false;
+        QTest::addRow("https without a host") << u"https:///c"_s << u"p1"_s << false;
+        QTest::addRow("a local file") << u"file:///etc/passwd"_s << u"p1"_s << false;
+        QTest::addRow("another program's scheme") << u"ms-settings:privacy"_s << u"p1"_s << false;
+
+        const QString longest(AuthApi::maxPendingIdLength, u'a');
+        QTest::addRow("id of every allowed kind") << page << u"Az09_-"_s << true;
+        QTest::addRow("id of 128") << page << longest << true;
+        QTest::addRow("id of 129") << page << longest + u"a"_s << false;
+        QTest::addRow("id empty") << page << QString() << false;
+        QTest::addRow("id a dot") << page << u"."_s << false;
+        QTest::addRow("id two dots") << page << u".."_s << false;
+        QTest::addRow("id climbing the path") << page << u"../../v1/route?x=1#y"_s << false;
+        QTest::addRow("id already escaped") << page << u"p%2F1"_s << false;
+        QTest::addRow("id with a blank") << page << u"p 1"_s << false;
+        QTest::addRow("id in Khmer") << page << u"ខ្មែរ"_s << false;
+    }
+
+    void providerStartIsChecked()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, pending);
+        QFETCH(bool, accepted);
+        AuthJson start = AuthJson::object();
+        start["url"] = url.toStdString();
+        start["pending"] = pending.toStdString();
+        startProvider(QByteArray::fromStdString(start.dump()));
         fakes->scheduler.advance(1s);
-        QCOMPARE(fakes->http.request(1).url.toString(QUrl::FullyEncoded),
-            base + u"/v1/auth/pending/..%2F..%2Fv1%2Froute%3Fx%3D1%23y"_s);
+        if (accepted) {
+            QCOMPARE(fakes->browser.opened, QList<QUrl> { QUrl(url) });
+            QCOMPARE(fakes->http.count(), 2);
+            QCOMPARE(fakes->http.request(1).url.toString(QUrl::FullyEncoded), base + u"/v1/auth/pending/"_s + pending);
+            QVERIFY(results.isEmpty());
+        } else {
+            // Nothing is opened and nothing more is sent.
+            QVERIFY(fakes->browser.opened.isEmpty());
+            QCOMPARE(results.size(), 1);
+            QCOMPARE(outcomeOf(results.constFirst()), u"code failed"_s);
+            fakes->scheduler.advance(10s);
+            QCOMPARE(fakes->http.count(), 1);
+        }
     }
 };
 

@@ -220,8 +220,8 @@ private Q_SLOTS:
         // Accepts the connection and then says nothing.
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        AuthApi api(m_rig->platform(), u"http://127.0.0.1:"_s + QString::number(silent.serverPort()));
-        api.setTimeLimit(300ms);
+        const AuthApi api(
+            m_rig->platform(), AuthServer { u"http://127.0.0.1:"_s + QString::number(silent.serverPort()), true, 300ms });
         std::optional<AuthResult> result;
         api.post(u"/v1/auth/email/login"_s, AuthJson::object(), nullptr, [&](const AuthResult &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);

@@ -201,15 +201,19 @@ private Q_SLOTS:
     void phoneStep_data()
     {
         QTest::addColumn<QByteArray>("startReply");
+        QTest::addColumn<bool>("devShown");
         QTest::addColumn<QString>("devLine");
-        QTest::addRow("with a development code") << QByteArray(R"({"devCode":"4821"})")
+        QTest::addRow("with a development code") << QByteArray(R"({"devCode":"4821"})") << true
                                                  << u"Development code 4821"_s;
-        QTest::addRow("without one") << QByteArray("{}") << QString();
+        // Set, even if empty: the line still says that a code came.
+        QTest::addRow("with an empty one") << QByteArray(R"({"devCode":""})") << true << u"Development code "_s;
+        QTest::addRow("without one") << QByteArray("{}") << false << QString();
     }
 
     void phoneStep()
     {
         QFETCH(QByteArray, startReply);
+        QFETCH(bool, devShown);
         QFETCH(QString, devLine);
         auto screen = open();
         type(*screen, u"sign_in_phone_number"_s, u"012 345 678"_s);
@@ -221,8 +225,8 @@ private Q_SLOTS:
         QVERIFY(screen->find(u"sign_in_phone_code"_s)->isVisible());
         QCOMPARE(textOf(screen->find(u"sign_in_phone"_s)), u"Verify"_s);
         QQuickItem *dev = screen->find(u"sign_in_dev_code"_s);
-        QCOMPARE(dev->isVisible(), !devLine.isEmpty());
-        if (!devLine.isEmpty())
+        QCOMPARE(dev->isVisible(), devShown);
+        if (devShown)
             QCOMPARE(textOf(dev), devLine);
 
         // Enter in the code field verifies.

@@ -60,6 +60,7 @@ private Q_SLOTS:
         const QImage image = screen.grab();
         QVERIFY(!image.isNull());
         QCOMPARE(image.width(), int(width * screen.window()->devicePixelRatio()));
+        QCOMPARE(screen.overflowingTexts(), QStringList());
         screen.saveScreenshot(u"sign-in-"_s + QString::fromLatin1(QTest::currentDataTag()));
     }
 };

@@ -5,37 +5,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-void visibleItems(QQuickItem *item, QList<QQuickItem *> &found)
-{
-    if (!item->isVisible())
-        return;
-    found.append(item);
-    for (QQuickItem *child : item->childItems())
-        visibleItems(child, found);
-}
-
-/// Visible texts that run past the window's right edge, or are cut short by an elision.
-QStringList overflowingTexts(const ScreenHarness &screen)
-{
-    QStringList found;
-    const qreal right = screen.window()->width();
-    QList<QQuickItem *> items;
-    visibleItems(screen.window()->contentItem(), items);
-    for (QQuickItem *item : items) {
-        if (!item->inherits("QQuickText"))
-            continue;
-        const QString text = item->property("text").toString();
-        if (text.isEmpty())
-            continue;
-        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        if (box.right() > right + 0.5 || item->property("truncated").toBool())
-            found.append(text);
-    }
-    return found;
-}
-} // namespace
-
 // Draws the desk and a kitchen's menu with a cart as a person sees them, and keeps the pictures for review.
 class TestFoodShots : public QObject
 {
@@ -67,7 +36,7 @@ private Q_SLOTS:
         screen.push(u"food/HomeScreen.qml"_s);
         screen.fakes().scheduler.advance(Catalog::loadDelay);
         screen.settle();
-        QCOMPARE(overflowingTexts(screen), QStringList());
+        QCOMPARE(screen.overflowingTexts(), QStringList());
         screen.saveScreenshot(u"desk-"_s + tag);
 
         // All of Cambodia, scrolled to the end of the list.
@@ -77,7 +46,7 @@ private Q_SLOTS:
         scroller->setProperty(
             "contentY", qMax(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
         screen.settle();
-        QCOMPARE(overflowingTexts(screen), QStringList());
+        QCOMPARE(screen.overflowingTexts(), QStringList());
         screen.saveScreenshot(u"desk-end-"_s + tag);
 
         screen.state().setRadius(10);
@@ -86,7 +55,7 @@ private Q_SLOTS:
         scroller->setProperty(
             "contentY", qMax(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
         QVERIFY(screen.find(u"desk_nothing"_s)->isVisible());
-        QCOMPARE(overflowingTexts(screen), QStringList());
+        QCOMPARE(screen.overflowingTexts(), QStringList());
         screen.saveScreenshot(u"desk-nothing-"_s + tag);
 
         screen.push(u"food/RestaurantScreen.qml"_s,
@@ -97,7 +66,7 @@ private Q_SLOTS:
             screen.click(screen.find(control));
         }
         QCOMPARE(screen.state().itemCount(), 3);
-        QCOMPARE(overflowingTexts(screen), QStringList());
+        QCOMPARE(screen.overflowingTexts(), QStringList());
         screen.saveScreenshot(u"menu-"_s + tag);
     }
 };

@@ -25,6 +25,15 @@ void collectItems(QQuickItem *item, const QString &objectName, QList<QQuickItem 
     for (QQuickItem *child : item->childItems())
         collectItems(child, objectName, found);
 }
+
+void visibleItems(QQuickItem *item, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    found.append(item);
+    for (QQuickItem *child : item->childItems())
+        visibleItems(child, found);
+}
 } // namespace
 
 void ScreenHarness::prepareProcess()
@@ -166,6 +175,25 @@ QImage ScreenHarness::grab()
 {
     settle();
     return m_window->grabWindow();
+}
+
+QStringList ScreenHarness::overflowingTexts() const
+{
+    QStringList found;
+    const qreal right = m_window->width();
+    QList<QQuickItem *> items;
+    visibleItems(m_window->contentItem(), items);
+    for (QQuickItem *item : items) {
+        if (!item->inherits("QQuickText"))
+            continue;
+        const QString text = item->property("text").toString();
+        if (text.isEmpty())
+            continue;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (box.right() > right + 0.5 || item->property("truncated").toBool())
+            found.append(text);
+    }
+    return found;
 }
 
 QString ScreenHarness::saveScreenshot(const QString &name)

@@ -7,6 +7,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +41,8 @@ public:
     void click(QQuickItem *item);
     /// The window as drawn; needs a platform that draws (xvfb), not offscreen.
     QImage grab();
+    /// Visible texts that run past the window's right edge, or are cut short by an elision; lay out first (grab).
+    QStringList overflowingTexts() const;
     /// Saves a grab as NAME.png under the screenshot folder and returns its path.
     QString saveScreenshot(const QString &name);
 
