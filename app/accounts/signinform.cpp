@@ -1,14 +1,11 @@
 #include "signinform.h"
 
-#include "core/kivoscope.h"
 #include "core/state.h"
-
-#include <QQmlEngine>
 
 using namespace Qt::Literals::StringLiterals;
 
 SignInForm::SignInForm(QObject *parent)
-    : QObject(parent)
+    : StateBound(parent)
 {
 }
 
@@ -95,18 +92,3 @@ void SignInForm::submitPhone(const QString &phone, const QString &code)
         m_state->signIn(phone, u"phone"_s, code);
 }
 
-void SignInForm::setState(KivoState *state)
-{
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state, &KivoState::changed, this, &SignInForm::stateChanged);
-    Q_EMIT stateChanged();
-}
-
-void SignInForm::componentComplete()
-{
-    if (!m_state)
-        setState(KivoScope::stateFor(qmlEngine(this)));
-}

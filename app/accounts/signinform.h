@@ -1,17 +1,15 @@
 #pragma once
 
+#include "core/statebound.h"
+
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQmlIntegration>
-
-class KivoState;
 
 /// @brief Backs the sign-in screen: its log-in or register mode, the sentence for the state's error, and the
 /// calls of its six buttons. While a sign-in runs the calls do nothing, as the disabled buttons suggest, so
 /// Enter in a field cannot start a second one.
-class SignInForm : public QObject, public QQmlParserStatus
+class SignInForm : public StateBound<QObject>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,19 +41,13 @@ public:
     Q_INVOKABLE void submitEmail(const QString &email, const QString &password, const QString &name);
     Q_INVOKABLE void submitPhone(const QString &phone, const QString &code);
 
-    /// For use outside QML (tests): follow this state instead of the engine's.
-    void setState(KivoState *state);
-
-    void classBegin() override { }
-    void componentComplete() override;
-
 Q_SIGNALS:
     void registeringChanged();
     void stateChanged();
 
 private:
     bool ready() const;
+    void refresh() override { Q_EMIT stateChanged(); }
 
-    QPointer<KivoState> m_state;
     bool m_registering = false;
 };

@@ -1,12 +1,9 @@
 #include "statelistmodel.h"
 
-#include "kivoscope.h"
 #include "state.h"
 
-#include <QQmlEngine>
-
 StateListModel::StateListModel(const QByteArray &recordRoleName, QObject *parent)
-    : QAbstractListModel(parent)
+    : StateBound(parent)
     , m_recordRoleName(recordRoleName)
 {
 }
@@ -23,18 +20,3 @@ QHash<int, QByteArray> StateListModel::roleNames() const
     return { { RecordRole, m_recordRoleName } };
 }
 
-void StateListModel::setState(KivoState *state)
-{
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state, &KivoState::changed, this, &StateListModel::refresh);
-    refresh();
-}
-
-void StateListModel::componentComplete()
-{
-    if (!m_state)
-        setState(KivoScope::stateFor(qmlEngine(this)));
-}

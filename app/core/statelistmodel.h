@@ -1,22 +1,20 @@
 #pragma once
 
+#include "statebound.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QMetaProperty>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QtQmlIntegration>
 
 #include <functional>
-
-class KivoState;
 
 /// @brief A list the state holds, as a model that changes by rows: on each change of the state it re-reads its
 /// rows and inserts, removes or updates only the rows that differ, so a view keeps the delegates that stay (with
 /// their focus and scroll position).
 ///
 /// A model made in QML follows the engine's state; setState() makes it follow another (tests, benchmarks).
-class StateListModel : public QAbstractListModel, public QQmlParserStatus
+class StateListModel : public StateBound<QAbstractListModel>
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -33,20 +31,14 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setState(KivoState *state);
-
-    void classBegin() override { }
-    void componentComplete() override;
-
 Q_SIGNALS:
     void countChanged();
 
 protected:
     StateListModel(const QByteArray &recordRoleName, QObject *parent);
 
-    KivoState *state() const { return m_state; }
     /// Re-reads the rows; runs on every change of the state and of the model's own filter.
-    virtual void refresh() = 0;
+    void refresh() override = 0;
     virtual QVariant recordAt(int row) const = 0;
 
     /// True when @p list is still the list that was read last time: the state's lists share their data with a
@@ -95,7 +87,6 @@ protected:
     }
 
 private:
-    QPointer<KivoState> m_state;
     QByteArray m_recordRoleName;
     int m_rowCount = 0;
 };

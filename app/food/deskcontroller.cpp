@@ -1,11 +1,8 @@
 #include "deskcontroller.h"
 
-#include "core/kivoscope.h"
 #include "core/state.h"
 #include "deskfilter.h"
 #include "market/marketconfig.h"
-
-#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -18,7 +15,7 @@ bool sameKitchens(const QList<Kitchen> &a, const QList<Kitchen> &b)
 } // namespace
 
 DeskController::DeskController(QObject *parent)
-    : QObject(parent)
+    : StateBound(parent)
 {
 }
 
@@ -28,7 +25,7 @@ void DeskController::setSearchText(const QString &text)
         return;
     m_searchText = text;
     Q_EMIT searchTextChanged();
-    refilter();
+    refresh();
 }
 
 QStringList DeskController::cityNames() const
@@ -62,15 +59,11 @@ void DeskController::chooseCity(int index)
         m_state->deliverToCity(cities.at(index).id());
 }
 
-void DeskController::setState(KivoState *state)
+void DeskController::stateAttached()
 {
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (!m_state)
         return;
-    connect(m_state, &KivoState::changed, this, &DeskController::refilter);
-    refilter();
+    refresh();
     if (!m_started)
         startLoad();
 }
@@ -80,12 +73,6 @@ void DeskController::setLoader(Loader loader)
     m_loader = std::move(loader);
 }
 
-void DeskController::componentComplete()
-{
-    if (!m_state)
-        setState(KivoScope::stateFor(qmlEngine(this)));
-}
-
 void DeskController::startLoad()
 {
     if (!m_state)
@@ -93,7 +80,7 @@ void DeskController::startLoad()
     m_started = true;
     const quint64 number = ++m_loadNumber;
     setLoadState(LoadState::Loading);
-    refilter();
+    refresh();
 
     // Only the newest load of a desk that is still open may land.
     QPointer<DeskController> self(this);
@@ -116,14 +103,14 @@ void DeskController::finishLoad(const QList<Kitchen> &kitchens)
 {
     m_loaded = kitchens;
     setLoadState(LoadState::Loaded);
-    refilter();
+    refresh();
 }
 
 void DeskController::failLoad()
 {
     m_loaded.clear();
     setLoadState(LoadState::Failed);
-    refilter();
+    refresh();
 }
 
 void DeskController::setLoadState(LoadState state)
@@ -134,7 +121,7 @@ void DeskController::setLoadState(LoadState state)
     Q_EMIT loadStateChanged();
 }
 
-void DeskController::refilter()
+void DeskController::refresh()
 {
     if (!m_state)
         return;

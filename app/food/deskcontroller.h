@@ -1,23 +1,20 @@
 #pragma once
 
+#include "core/statebound.h"
 #include "kitchenlistmodel.h"
 #include "market/catalog.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QtQmlIntegration>
 
 #include <functional>
 
-class KivoState;
-
 /// @brief Backs the home desk: owns its search text and its catalogue load, and gives the kitchens to list.
 ///
 /// The catalogue is loaded once when the desk appears and again on retry(); the city, the radius and the search
 /// text only filter what was loaded.
-class DeskController : public QObject, public QQmlParserStatus
+class DeskController : public StateBound<QObject>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,14 +52,8 @@ public:
     /// Delivers to the city at @p index of the city table.
     Q_INVOKABLE void chooseCity(int index);
 
-    /// For use outside QML (tests, benchmarks): follow this state instead of the engine's. Starts the first load
-    /// when the controller has not loaded yet.
-    void setState(KivoState *state);
     /// Replaces how the catalogue is loaded (tests reach the failure path with it). Takes effect at the next load.
     void setLoader(Loader loader);
-
-    void classBegin() override { }
-    void componentComplete() override;
 
 Q_SIGNALS:
     void searchTextChanged();
@@ -76,9 +67,10 @@ private:
     void finishLoad(const QList<Kitchen> &kitchens);
     void failLoad();
     void setLoadState(LoadState state);
-    void refilter();
+    void refresh() override;
+    /// A desk that gets its state starts its first load.
+    void stateAttached() override;
 
-    QPointer<KivoState> m_state;
     Loader m_loader;
     QString m_searchText;
     LoadState m_loadState = LoadState::Loading;

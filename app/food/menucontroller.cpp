@@ -1,12 +1,9 @@
 #include "menucontroller.h"
 
-#include "core/kivoscope.h"
 #include "core/state.h"
 
-#include <QQmlEngine>
-
 MenuController::MenuController(QObject *parent)
-    : QObject(parent)
+    : StateBound(parent)
 {
 }
 
@@ -38,22 +35,6 @@ void MenuController::remove(int index)
 {
     if (m_state && index >= 0 && index < m_kitchen.dishes().size())
         m_state->removeDish(m_kitchen.dishes().at(index));
-}
-
-void MenuController::setState(KivoState *state)
-{
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state, &KivoState::changed, this, &MenuController::refresh);
-    refresh();
-}
-
-void MenuController::componentComplete()
-{
-    if (!m_state)
-        setState(KivoScope::stateFor(qmlEngine(this)));
 }
 
 void MenuController::refresh()

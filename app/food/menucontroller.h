@@ -1,18 +1,15 @@
 #pragma once
 
+#include "core/statebound.h"
 #include "market/catalog.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QtQmlIntegration>
-
-class KivoState;
 
 /// @brief Backs a kitchen's menu: the count of each dish in the cart, the cart operations by dish, and where the
 /// cart shows for the window's width (a bar under the list, or a summary card beside it from 840 px on).
-class MenuController : public QObject, public QQmlParserStatus
+class MenuController : public StateBound<QObject>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,12 +52,6 @@ public:
     /// One fewer of the dish at @p index of the menu.
     Q_INVOKABLE void remove(int index);
 
-    /// For use outside QML (tests): follow this state instead of the engine's.
-    void setState(KivoState *state);
-
-    void classBegin() override { }
-    void componentComplete() override;
-
 Q_SIGNALS:
     void kitchenChanged();
     void cartChanged();
@@ -68,7 +59,7 @@ Q_SIGNALS:
     void layoutChanged();
 
 private:
-    void refresh();
+    void refresh() override;
     struct Layout
     {
         bool bar;
@@ -80,7 +71,6 @@ private:
     Layout layout() const { return { showsBar(), showsSummary(), contentWidth(), listWidth() }; }
     QVariantList dishValues() const;
 
-    QPointer<KivoState> m_state;
     Kitchen m_kitchen;
     QList<int> m_counts;
     bool m_cartHere = false;

@@ -1,9 +1,6 @@
 #include "replymark.h"
 
-#include "core/kivoscope.h"
 #include "core/state.h"
-
-#include <QQmlEngine>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,7 +33,7 @@ ReplyMarkContent replyMarkContent(std::optional<int> seconds, int open, int clos
 }
 
 ReplyMarkModel::ReplyMarkModel(QObject *parent)
-    : QObject(parent)
+    : StateBound(parent)
 {
 }
 
@@ -47,22 +44,6 @@ void ReplyMarkModel::setThreadKey(const QString &key)
     m_threadKey = key;
     Q_EMIT threadKeyChanged();
     refresh();
-}
-
-void ReplyMarkModel::setState(KivoState *state)
-{
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state, &KivoState::changed, this, &ReplyMarkModel::refresh);
-    refresh();
-}
-
-void ReplyMarkModel::componentComplete()
-{
-    if (!m_state)
-        setState(KivoScope::stateFor(qmlEngine(this)));
 }
 
 void ReplyMarkModel::refresh()

@@ -2,14 +2,12 @@
 
 #include <QColor>
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
+#include "core/statebound.h"
+
 #include <QString>
 #include <QtQmlIntegration>
 
 #include <optional>
-
-class KivoState;
 
 /// @brief What a reply mark shows: a dot colour and one line.
 struct ReplyMarkContent
@@ -22,7 +20,7 @@ struct ReplyMarkContent
 ReplyMarkContent replyMarkContent(std::optional<int> seconds, int open, int close, bool km);
 
 /// @brief Backs the ReplyMark view: follows the state and the key and gives the mark to show.
-class ReplyMarkModel : public QObject, public QQmlParserStatus
+class ReplyMarkModel : public StateBound<QObject>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -39,20 +37,13 @@ public:
     QColor dotColor() const { return m_content.dot; }
     QString text() const { return m_content.line; }
 
-    /// For use outside QML (tests): follow this state instead of the engine's.
-    void setState(KivoState *state);
-
-    void classBegin() override { }
-    void componentComplete() override;
-
 Q_SIGNALS:
     void threadKeyChanged();
     void markChanged();
 
 private:
-    void refresh();
+    void refresh() override;
 
-    QPointer<KivoState> m_state;
     QString m_threadKey;
     ReplyMarkContent m_content;
 };

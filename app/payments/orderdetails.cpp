@@ -1,10 +1,8 @@
 #include "orderdetails.h"
 
-#include "core/kivoscope.h"
 #include "core/state.h"
 #include "market/money.h"
 
-#include <QQmlEngine>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,24 +57,8 @@ void RailChipModel::follow(bool km, const QString &selectedId)
 }
 
 OrderDetailsModel::OrderDetailsModel(QObject *parent)
-    : QObject(parent)
+    : StateBound(parent)
 {
-}
-
-void OrderDetailsModel::setState(KivoState *state)
-{
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state, &KivoState::changed, this, &OrderDetailsModel::refresh);
-    refresh();
-}
-
-void OrderDetailsModel::componentComplete()
-{
-    if (!m_state)
-        setState(KivoScope::stateFor(qmlEngine(this)));
 }
 
 QString OrderDetailsModel::total() const

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/records.h"
+#include "core/statebound.h"
 
 #include <QAbstractListModel>
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQmlIntegration>
 
@@ -39,7 +38,7 @@ private:
 
 /// @brief What the order details panel shows, read from the state: the amounts as text, the order lines, and
 /// the rail chips. It keeps nothing of its own.
-class OrderDetailsModel : public QObject, public QQmlParserStatus
+class OrderDetailsModel : public StateBound<QObject>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -62,9 +61,6 @@ class OrderDetailsModel : public QObject, public QQmlParserStatus
 public:
     explicit OrderDetailsModel(QObject *parent = nullptr);
 
-    /// For use outside QML (tests): follow this state instead of the engine's.
-    void setState(KivoState *state);
-
     QString total() const;
     bool hasDishes() const;
     QString food() const;
@@ -76,15 +72,11 @@ public:
     TripFix destination() const;
     RailChipModel *rails() { return &m_rails; }
 
-    void classBegin() override { }
-    void componentComplete() override;
-
 Q_SIGNALS:
     void changed();
 
 private:
-    void refresh();
+    void refresh() override;
 
-    QPointer<KivoState> m_state;
     RailChipModel m_rails;
 };

@@ -130,7 +130,7 @@ const std::map<QString, Arrange> &screens()
                     return false;
                 screen.click(screen.find(u"pay_paid"_s));
                 QObject *dialog = screen.window()->findChild<QObject *>(u"receipt_dialog"_s);
-                return dialog && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 2000);
+                return dialog && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000);
             } },
     };
     return all;

@@ -363,8 +363,7 @@ private Q_SLOTS:
         openMenu(screen, u"pork_rice"_s);
         screen.click(screen.find(u"add_bai_sach"_s));
         screen.click(screen.find(order));
-        QTest::qWaitFor([&] { return !screen.find(u"root_stack"_s)->property("busy").toBool(); }, 2000);
-        screen.settle();
+        QVERIFY(screen.waitForStack());
         QQuickItem *pay = screen.find(u"pay_screen"_s);
         QVERIFY(pay);
         QVERIFY(pay->isVisible());

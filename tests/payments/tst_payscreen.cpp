@@ -54,13 +54,7 @@ private:
         return screen.find(u"root_stack"_s)->property("depth").toInt();
     }
 
-    static void waitForTheStack(ScreenHarness &screen)
-    {
-        QQuickItem *stack = screen.find(u"root_stack"_s);
-        // The stack animates with the toolkit's own timers; wait for it, not for the app.
-        QVERIFY(QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 2000));
-        screen.settle();
-    }
+    static void waitForTheStack(ScreenHarness &screen) { QVERIFY(screen.waitForStack()); }
 
 private Q_SLOTS:
     void initTestCase() { ScreenHarness::prepareProcess(); }

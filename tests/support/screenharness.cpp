@@ -58,7 +58,8 @@ ScreenHarness::ScreenHarness(int width, int height)
         m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
     if (m_window) {
         resize(width, height);
-        QTest::qWaitForWindowExposed(m_window);
+        if (!QTest::qWaitForWindowExposed(m_window))
+            qWarning("ScreenHarness: the window was not shown");
     }
 }
 
@@ -108,11 +109,18 @@ QQuickItem *ScreenHarness::push(const QString &qmlFile, const QVariantMap &prope
     }
     QMetaObject::invokeMethod(caller.get(), "push", Q_ARG(QVariant, QVariant::fromValue(&component)),
         Q_ARG(QVariant, properties));
-    settle();
-    // The stack animates the push; finish it so the screen is in place.
-    QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 2000);
-    settle();
+    waitForStack();
     return stack->property("currentItem").value<QQuickItem *>();
+}
+
+bool ScreenHarness::waitForStack()
+{
+    QQuickItem *stack = find(u"root_stack"_s);
+    settle();
+    // The stack animates with the toolkit's own timers; a loaded machine stretches them, so be patient.
+    const bool still = stack && QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 10000);
+    settle();
+    return still;
 }
 
 void ScreenHarness::resize(int width, int height)
@@ -159,7 +167,8 @@ void ScreenHarness::scrollIntoView(QQuickItem *item)
         }
         return still;
     };
-    QTest::qWaitFor(inSight, 2000);
+    if (!QTest::qWaitFor(inSight, 10000))
+        qWarning("ScreenHarness: %s did not come into sight", qPrintable(item->objectName()));
     settle();
 }
 

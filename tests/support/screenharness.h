@@ -33,6 +33,8 @@ public:
     /// stack, as the app's own navigation does; returns it once shown. No session is needed for this.
     QQuickItem *push(const QString &qmlFile, const QVariantMap &properties = {});
     void resize(int width, int height);
+    /// Waits until the window's stack has finished animating a push or a pop; false when it never did.
+    bool waitForStack();
     /// Lets bindings, layouts and deferred deletions settle.
     void settle();
     /// Scrolls every view that holds @p item until the item is in sight.
