@@ -1,11 +1,15 @@
 // The pay screen's work for one build: the payload of an order and its QR matrix, then painting the code.
 // Both run on the UI thread, so together they must stay a small share of a 16 ms frame.
 
+#include "core/state.h"
+#include "fakeplatform.h"
+#include "payments/paycontroller.h"
 #include "payments/qrcodeitem.h"
 #include "payments/qrfactory.h"
 #include "platform/qtclock.h"
 
 #include <QColor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -57,6 +61,44 @@ void matrixByLibrarySearch(benchmark::State &state)
     }
 }
 
+// Returns once the controller's build has landed (at once if it already has).
+void waitForTheBuild(PayController &pay)
+{
+    if (pay.phase() != PayController::QrPhase::loading)
+        return;
+    QEventLoop loop;
+    QObject::connect(&pay, &PayController::viewChanged, &loop, [&] {
+        if (pay.phase() != PayController::QrPhase::loading)
+            loop.quit();
+    });
+    loop.exec();
+}
+
+// One build as the pay screen runs it, from the end of the wait until the code is there to show. CPU time is
+// the calling thread's alone, so it is the UI thread's share; real time also counts any work done elsewhere.
+void buildOnThePayScreen(benchmark::State &run, const QString &railId)
+{
+    FakePlatform fakes;
+    KivoState state(fakes.platform());
+    const Kitchen &nbc = *Catalog::kitchenById(u"nom_banh_chok"_s);
+    state.addDish(nbc.dishes().at(0), nbc);
+    state.addDish(nbc.dishes().at(2), nbc);
+    state.setNote(u"no chilli, extra lime ឆ្ងាញ់"_s);
+    state.setRail(railId);
+    PayController pay;
+    pay.setState(&state);
+    pay.start();
+    fakes.scheduler.advance(PayController::buildWait);
+    waitForTheBuild(pay);
+    for (auto _ : run) {
+        pay.retry();
+        fakes.scheduler.advance(PayController::buildWait);
+        waitForTheBuild(pay);
+    }
+    if (pay.phase() != PayController::QrPhase::ready || pay.matrix().isEmpty())
+        run.SkipWithError("the build did not show a code");
+}
+
 void paint(benchmark::State &state, qreal ratio)
 {
     const QrMatrix matrix = QrMatrix::encode(payload(u"aba"_s).text());
@@ -75,6 +117,8 @@ void paint(benchmark::State &state, qreal ratio)
 
 BENCHMARK_CAPTURE(payloadAndMatrix, khqr, u"aba"_s)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(payloadAndMatrix, checkout_link, u"visa"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildOnThePayScreen, khqr, u"aba"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildOnThePayScreen, checkout_link, u"visa"_s)->Unit(benchmark::kMicrosecond);
 BENCHMARK(payloadOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(matrixOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(matrixByLibrarySearch)->Unit(benchmark::kMicrosecond);
