@@ -1,17 +1,21 @@
 // The pay screen's work for one build: the payload of an order and its QR matrix, then painting the code.
-// Both run on the UI thread, so together they must stay a small share of a 16 ms frame.
+// The payload and the painting run on the UI thread and must stay a small share of a 16 ms frame; the matrix
+// (the library tries all eight masks) is drawn on a worker.
 
+#include "core/state.h"
+#include "fakeplatform.h"
+#include "payments/paycontroller.h"
 #include "payments/qrcodeitem.h"
 #include "payments/qrfactory.h"
 #include "platform/qtclock.h"
 
 #include <QColor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
-#include <qrcodegen.hpp>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,15 +27,7 @@ PayPayload payload(const QString &railId)
         MarketConfig::railById(railId), u"Morning Nom Banh Chok"_s, 6.72);
 }
 
-void payloadAndMatrix(benchmark::State &state, const QString &railId)
-{
-    for (auto _ : state) {
-        const QrMatrix matrix = QrMatrix::encode(payload(railId).text());
-        benchmark::DoNotOptimize(matrix.size());
-    }
-}
-
-// The two halves of a build on their own: the text, then its matrix.
+// The two halves of a build on their own: the text (UI thread), then its matrix (worker).
 void payloadOnly(benchmark::State &state)
 {
     for (auto _ : state)
@@ -45,16 +41,42 @@ void matrixOnly(benchmark::State &state)
         benchmark::DoNotOptimize(QrMatrix::encode(text).size());
 }
 
-// For comparison: the same matrix with qrcodegen choosing the mask itself.
-void matrixByLibrarySearch(benchmark::State &state)
+// Returns once the controller's build has landed (at once if it already has).
+void waitForTheBuild(PayController &pay)
 {
-    const QByteArray utf8 = payload(u"aba"_s).text().toUtf8();
-    const std::vector<std::uint8_t> bytes(utf8.begin(), utf8.end());
-    for (auto _ : state) {
-        const auto code = qrcodegen::QrCode::encodeSegments(
-            { qrcodegen::QrSegment::makeBytes(bytes) }, qrcodegen::QrCode::Ecc::QUARTILE, 1, 40, -1, false);
-        benchmark::DoNotOptimize(code.getSize());
+    if (pay.phase() != PayController::QrPhase::loading)
+        return;
+    QEventLoop loop;
+    QObject::connect(&pay, &PayController::viewChanged, &loop, [&] {
+        if (pay.phase() != PayController::QrPhase::loading)
+            loop.quit();
+    });
+    loop.exec();
+}
+
+// One build as the pay screen runs it, from the end of the wait until the code is there to show. CPU time is
+// the calling thread's alone, so it is the UI thread's share; real time also counts any work done elsewhere.
+void buildOnThePayScreen(benchmark::State &run, const QString &railId)
+{
+    FakePlatform fakes;
+    KivoState state(fakes.platform());
+    const Kitchen &nbc = *Catalog::kitchenById(u"nom_banh_chok"_s);
+    state.addDish(nbc.dishes().at(0), nbc);
+    state.addDish(nbc.dishes().at(2), nbc);
+    state.setNote(u"no chilli, extra lime ឆ្ងាញ់"_s);
+    state.setRail(railId);
+    PayController pay;
+    pay.setState(&state);
+    pay.start();
+    fakes.scheduler.advance(PayController::buildWait);
+    waitForTheBuild(pay);
+    for (auto _ : run) {
+        pay.retry();
+        fakes.scheduler.advance(PayController::buildWait);
+        waitForTheBuild(pay);
     }
+    if (pay.phase() != PayController::QrPhase::ready || pay.matrix().isEmpty())
+        run.SkipWithError("the build did not show a code");
 }
 
 void paint(benchmark::State &state, qreal ratio)
@@ -73,11 +95,10 @@ void paint(benchmark::State &state, qreal ratio)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(payloadAndMatrix, khqr, u"aba"_s)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(payloadAndMatrix, checkout_link, u"visa"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildOnThePayScreen, khqr, u"aba"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(buildOnThePayScreen, checkout_link, u"visa"_s)->Unit(benchmark::kMicrosecond);
 BENCHMARK(payloadOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(matrixOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(matrixByLibrarySearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(paint, at_1x, 1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(paint, at_2x, 2.0)->Unit(benchmark::kMicrosecond);
 

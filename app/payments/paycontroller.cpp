@@ -5,7 +5,9 @@
 #include "qrfactory.h"
 #include "stripecheckout.h"
 
+#include <QFutureWatcher>
 #include <QQmlEngine>
+#include <QtConcurrentRun>
 
 #include <exception>
 
@@ -193,39 +195,79 @@ void PayController::rebuild()
 
 void PayController::finishBuild(int generation)
 {
-    if (m_left || !m_state || generation != m_generation)
+    if (!isCurrent(generation))
         return;
-    try {
-        if (!m_state->hasPayable()) {
-            m_phase = QrPhase::ready;
-            Q_EMIT viewChanged();
-            return;
-        }
-        const PaymentRail rail = selectedRail();
-        if (rail.kind() == RailKind::cash) {
-            // Cash needs no code: the pane shows the instruction instead.
-            m_payload = PayPayload(u"CASH"_s);
-            m_matrix = QrMatrix();
-            m_phase = QrPhase::ready;
-            Q_EMIT viewChanged();
-            return;
-        }
-        const PayPayload payload = QrFactory::build(*m_state->platform().clock, m_state->city().nameEn(), m_note,
-            m_orderId, rail, m_state->payableLabel(), m_state->totalUsd());
-        const QrMatrix matrix = QrMatrix::encode(payload.text());
-        if (generation != m_generation)
-            return;
-        m_payload = payload;
-        m_matrix = matrix;
+    if (!m_state->hasPayable()) {
         m_phase = QrPhase::ready;
-    } catch (const QrException &error) {
-        m_errorCode = error.code();
-        m_phase = QrPhase::error;
-    } catch (const std::exception &) {
-        m_errorCode = u"failed"_s;
-        m_phase = QrPhase::error;
+        Q_EMIT viewChanged();
+        return;
     }
+    const PaymentRail rail = selectedRail();
+    if (rail.kind() == RailKind::cash) {
+        // Cash needs no code: the pane shows the instruction instead.
+        m_payload = PayPayload(u"CASH"_s);
+        m_matrix = QrMatrix();
+        m_phase = QrPhase::ready;
+        Q_EMIT viewChanged();
+        return;
+    }
+    try {
+        // The text reads the state and the clock, so it is made here; only its matrix is left to the worker.
+        encodeOffThread(generation,
+            QrFactory::build(*m_state->platform().clock, m_state->city().nameEn(), m_note, m_orderId, rail,
+                m_state->payableLabel(), m_state->totalUsd()));
+    } catch (const QrException &error) {
+        fail(error.code());
+    } catch (const std::exception &) {
+        fail(u"failed"_s);
+    }
+}
+
+void PayController::encodeOffThread(int generation, const PayPayload &payload)
+{
+    using Result = std::optional<QrMatrix>;
+    // A child of this controller: when the screen is destroyed the watcher goes with it, and a result that comes
+    // later reaches nobody.
+    auto *watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, generation, payload] {
+        watcher->deleteLater();
+        landBuild(generation, payload, watcher->result());
+    });
+    // The worker gets the text alone and touches no object of the UI thread.
+    watcher->setFuture(QtConcurrent::run([text = payload.text()]() -> Result {
+        try {
+            return QrMatrix::encode(text);
+        } catch (const std::exception &) {
+            return std::nullopt; // no version holds the text
+        }
+    }));
+}
+
+void PayController::landBuild(int generation, const PayPayload &payload, const std::optional<QrMatrix> &matrix)
+{
+    // A newer build started while this one was on the worker, or the screen left: the result is stale.
+    if (!isCurrent(generation))
+        return;
+    if (!matrix) {
+        fail(u"failed"_s);
+        return;
+    }
+    m_payload = payload;
+    m_matrix = *matrix;
+    m_phase = QrPhase::ready;
     Q_EMIT viewChanged();
+}
+
+void PayController::fail(const QString &code)
+{
+    m_errorCode = code;
+    m_phase = QrPhase::error;
+    Q_EMIT viewChanged();
+}
+
+bool PayController::isCurrent(int generation) const
+{
+    return !m_left && m_state && generation == m_generation;
 }
 
 void PayController::cancelPending()

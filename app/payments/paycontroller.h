@@ -18,7 +18,8 @@ class KivoState;
 
 /// @brief The pay screen's behaviour: the order id of this visit, the build of the payload and its QR code
 /// for the selected rail (after a short wait, newest build wins), the note typing pause, and what the body
-/// shows. The screen only draws what this says.
+/// shows. The screen only draws what this says. The payload text is made on the UI thread; its QR matrix on
+/// Qt's global thread pool, and the build stays loading until the matrix lands.
 class PayController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -108,6 +109,11 @@ Q_SIGNALS:
 private:
     void rebuild();
     void finishBuild(int generation);
+    void encodeOffThread(int generation, const PayPayload &payload);
+    void landBuild(int generation, const PayPayload &payload, const std::optional<QrMatrix> &matrix);
+    /// Only the newest build of a screen still shown may change what it shows.
+    bool isCurrent(int generation) const;
+    void fail(const QString &code);
     void cancelPending();
     PaymentRail selectedRail() const;
 

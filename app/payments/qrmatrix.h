@@ -16,7 +16,8 @@ public:
     QrMatrix() = default;
 
     /// The code of @p text's UTF-8 bytes in byte mode, error correction level Q, the smallest version that holds
-    /// them. Throws std::length_error when even the largest version cannot.
+    /// them, with the mask qrcodegen scores best. Throws std::length_error when even the largest version cannot.
+    /// Takes milliseconds (the library tries all eight masks), so the pay screen runs it off the UI thread.
     static QrMatrix encode(const QString &text);
 
     /// Modules per side; 0 for no code.

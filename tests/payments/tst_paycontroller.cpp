@@ -1,3 +1,4 @@
+#include "codelands.h"
 #include "core/state.h"
 #include "fakeplatform.h"
 #include "payments/orderdetails.h"
@@ -7,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -45,6 +47,12 @@ private:
         pay->start();
     }
     void advance(std::chrono::milliseconds by) { fakes->scheduler.advance(by); }
+    // Every matrix handed to the worker so far is finished and its result has come back, shown or dropped.
+    static void drainTheWorker()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
 
 private Q_SLOTS:
     void init()
@@ -74,6 +82,9 @@ private Q_SLOTS:
         advance(279ms);
         QCOMPARE(pay->body(), PayController::LoadingBody);
         advance(1ms);
+        // The text is made; the screen keeps loading until its matrix comes back from the worker.
+        QCOMPARE(pay->body(), PayController::LoadingBody);
+        QVERIFY(codeLands(*pay));
         QCOMPARE(pay->phase(), PayController::QrPhase::ready);
         QCOMPARE(pay->body(), PayController::PaymentBody);
         const auto objects = readTlv(pay->payloadText());
@@ -94,6 +105,7 @@ private Q_SLOTS:
         fillCart(*state);
         open();
         advance(280ms);
+        QVERIFY(codeLands(*pay));
         // Every payload that replaces the one before, as the screen would pick it up.
         QStringList shown;
         QString last = pay->payloadText();
@@ -105,19 +117,25 @@ private Q_SLOTS:
         });
 
         pay->chooseRail(u"bakong"_s);
-        advance(100ms);
-        pay->chooseRail(u"visa"_s);
+        advance(280ms); // Bakong's matrix is on the worker...
+        pay->chooseRail(u"visa"_s); // ...when the next rail is chosen
         advance(100ms);
         pay->chooseRail(u"wingbank"_s);
         QCOMPARE(state->railId(), u"wingbank"_s);
+        drainTheWorker(); // Bakong's code comes back late and must not show
         QCOMPARE(pay->body(), PayController::LoadingBody);
+        QVERIFY(shown.isEmpty());
         advance(279ms);
+        drainTheWorker();
         QVERIFY(shown.isEmpty());
         advance(1ms);
+        QVERIFY(codeLands(*pay));
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown.first().contains(u"0012kivo.kh@wing0209Wing Bank"_s));
         QCOMPARE(pay->payloadText(), shown.first());
+        QCOMPARE(pay->matrix(), QrMatrix::encode(shown.first()));
         advance(10s);
+        drainTheWorker();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(fakes->scheduler.pendingCount(), 0);
     }
@@ -127,11 +145,13 @@ private Q_SLOTS:
         fillCart(*state);
         open();
         advance(280ms);
+        QVERIFY(codeLands(*pay));
         const QString before = pay->payloadText();
         fakes->clock.advance(1s);
         pay->chooseRail(u"aba"_s);
         QCOMPARE(pay->body(), PayController::LoadingBody);
         advance(280ms);
+        QVERIFY(codeLands(*pay));
         // A new timestamp, so a new payload.
         QVERIFY(pay->payloadText() != before);
     }
@@ -141,6 +161,7 @@ private Q_SLOTS:
         fillCart(*state);
         open();
         advance(280ms);
+        QVERIFY(codeLands(*pay));
         const QString before = pay->payloadText();
 
         const QStringList keystrokes { u"n"_s, u"no"_s, u"no "_s, u"no c"_s, u"no chilli"_s };
@@ -156,7 +177,8 @@ private Q_SLOTS:
         QCOMPARE(pay->body(), PayController::LoadingBody);
         advance(279ms);
         QCOMPARE(pay->body(), PayController::LoadingBody);
-        advance(1ms); // ...and shows 280 ms later.
+        advance(1ms); // ...and shows 280 ms later, once its matrix is drawn.
+        QVERIFY(codeLands(*pay));
         QCOMPARE(pay->body(), PayController::PaymentBody);
         QCOMPARE(valueOf(readTlv(valueOf(readTlv(pay->payloadText()), u"62"_s)), u"08"_s), u"no chilli"_s);
     }
@@ -202,6 +224,7 @@ private Q_SLOTS:
         open();
         pay->chooseRail(u"mastercard"_s);
         advance(280ms);
+        QVERIFY(codeLands(*pay));
         QVERIFY(pay->cardRail());
         QCOMPARE(pay->payloadText(), u"https://checkout.stripe.com/c/pay/cs_test_kivo_KVO03141230_mastercard"_s);
         QVERIFY(pay->hint().contains(u"STRIPE_PK"_s));
@@ -255,6 +278,24 @@ private Q_SLOTS:
         QCOMPARE(state->note(), u"no chilli"_s);
         pay->chooseRail(u"visa"_s);
         QCOMPARE(state->railId(), u"aba"_s);
+    }
+
+    void aScreenGoneBeforeItsCodeLandsIsNotTouched()
+    {
+        fillCart(*state);
+        open();
+        advance(280ms); // the matrix is on the worker
+        pay->leave();
+        QSignalSpy changes(pay.get(), &PayController::viewChanged);
+        drainTheWorker();
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(pay->body(), PayController::LoadingBody);
+
+        // Nor may a late result reach a controller that is already destroyed.
+        open();
+        advance(280ms);
+        pay.reset();
+        drainTheWorker();
     }
 
     void aClosedScreenDropsItsWait()

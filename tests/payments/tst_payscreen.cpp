@@ -1,3 +1,4 @@
+#include "codelands.h"
 #include "payments/paycontroller.h"
 #include "payments/qrmatrix.h"
 #include "screenharness.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
         QVERIFY(!shown(screen.find(u"details_booking"_s)));
 
         screen.fakes().scheduler.advance(280ms);
+        QVERIFY(codeLands(*controller(screen)));
         screen.settle();
         QVERIFY(shown(screen.find(u"pay_pane"_s)));
         QVERIFY(!shown(screen.find(u"pay_loading"_s)));
@@ -162,6 +164,8 @@ private Q_SLOTS:
         fillCart(screen.state());
         QVERIFY(openPay(screen));
         screen.fakes().scheduler.advance(280ms);
+        QVERIFY(codeLands(*controller(screen)));
+        screen.settle();
         PayController *pay = controller(screen);
         const QString before = pay->payloadText();
 
@@ -174,6 +178,7 @@ private Q_SLOTS:
         screen.fakes().scheduler.advance(449ms);
         QCOMPARE(pay->payloadText(), before);
         screen.fakes().scheduler.advance(1ms + 280ms);
+        QVERIFY(codeLands(*controller(screen)));
         screen.settle();
         QVERIFY(shown(screen.find(u"pay_pane"_s)));
         const auto additional = readTlv(valueOf(readTlv(pay->payloadText()), u"62"_s));
@@ -271,6 +276,7 @@ private Q_SLOTS:
         fillCart(screen.state());
         QVERIFY(openPay(screen));
         screen.fakes().scheduler.advance(280ms);
+        QVERIFY(codeLands(*controller(screen)));
         screen.settle();
         QQuickItem *details = screen.find(u"order_details"_s);
         QQuickItem *pane = screen.find(u"pay_pane"_s);

@@ -1,3 +1,4 @@
+#include "codelands.h"
 #include "payments/paycontroller.h"
 #include "qrdecode.h"
 #include "screenharness.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
         prepare(screen, railId, english);
         QVERIFY(screen.push(u"payments/PayScreen.qml"_s));
         screen.fakes().scheduler.advance(280ms);
+        QVERIFY(codeLands(*screen.window()->findChild<PayController *>()));
         screen.settle();
         QVERIFY(screen.find(u"pay_pane"_s)->isVisible());
 
@@ -82,6 +84,7 @@ private Q_SLOTS:
         prepare(screen, u"aba"_s, english);
         QVERIFY(screen.push(u"payments/PayScreen.qml"_s));
         screen.fakes().scheduler.advance(280ms);
+        QVERIFY(codeLands(*screen.window()->findChild<PayController *>()));
         screen.settle();
         screen.click(screen.find(u"pay_paid"_s));
         QObject *dialog = screen.window()->findChild<QObject *>(u"receipt_dialog"_s);

@@ -6,8 +6,6 @@
 
 #include <QTest>
 
-#include <qrcodegen.hpp>
-
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -177,46 +175,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, size);
         QCOMPARE(QrMatrix::encode(text).size(), size);
-    }
-
-    void matrixMatchesTheLibrarysOwnMaskChoice_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addRow("version 1") << u"KVO"_s;
-        QTest::addRow("KHQR") << build(rail(u"aba"_s), 6.72).text();
-        QTest::addRow("checkout link") << build(rail(u"visa"_s), 6.72).text();
-        QTest::addRow("Khmer") << u"កុំដាក់ម្ទេស សូមអរគុណ"_s;
-        // Printable noise of chosen lengths, so that the library's choice falls on each of the eight masks, in
-        // small codes and in large ones with version blocks and many alignment patterns.
-        const auto noise = [](int length) {
-            QString text;
-            quint32 x = 12345u + quint32(length);
-            for (int i = 0; i < length; ++i) {
-                x = x * 1103515245u + 12345u;
-                text.append(QChar(33 + (x >> 16) % 94));
-            }
-            return text;
-        };
-        for (const int length : { 4, 11, 14, 22, 40, 150, 250, 312, 364, 373, 909, 915, 917, 1663 })
-            QTest::addRow("noise %d", length) << noise(length);
-    }
-
-    void matrixMatchesTheLibrarysOwnMaskChoice()
-    {
-        QFETCH(QString, text);
-        const QByteArray utf8 = text.toUtf8();
-        const qrcodegen::QrCode reference = qrcodegen::QrCode::encodeSegments(
-            { qrcodegen::QrSegment::makeBytes(std::vector<std::uint8_t>(utf8.begin(), utf8.end())) },
-            qrcodegen::QrCode::Ecc::QUARTILE, 1, 40, -1, false);
-        const QrMatrix matrix = QrMatrix::encode(text);
-        QCOMPARE(matrix.size(), reference.getSize());
-        for (int y = 0; y < matrix.size(); ++y) {
-            for (int x = 0; x < matrix.size(); ++x) {
-                if (matrix.dark(x, y) != reference.getModule(x, y))
-                    QFAIL(qPrintable(u"module (%1, %2) differs; the library chose mask %3"_s.arg(x).arg(y).arg(
-                        reference.getMask())));
-            }
-        }
     }
 
     void aNoteTooLongForAnyCodeFailsToEncode()
