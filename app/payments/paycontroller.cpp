@@ -1,12 +1,10 @@
 #include "paycontroller.h"
 
-#include "core/kivoscope.h"
 #include "core/state.h"
 #include "qrfactory.h"
 #include "stripecheckout.h"
 
 #include <QFutureWatcher>
-#include <QQmlEngine>
 #include <QtConcurrentRun>
 
 #include <exception>
@@ -14,7 +12,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 PayController::PayController(QObject *parent)
-    : QObject(parent)
+    : StateBound(parent)
 {
 }
 
@@ -23,21 +21,9 @@ PayController::~PayController()
     cancelPending();
 }
 
-void PayController::setState(KivoState *state)
-{
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    // The body, the hint and the error sentence follow the order, the rail and the language.
-    if (m_state)
-        connect(m_state, &KivoState::changed, this, &PayController::viewChanged);
-    Q_EMIT viewChanged();
-}
-
 void PayController::componentComplete()
 {
-    if (!m_state)
-        setState(KivoScope::stateFor(qmlEngine(this)));
+    StateBound::componentComplete();
     start();
 }
 

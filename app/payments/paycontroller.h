@@ -1,26 +1,23 @@
 #pragma once
 
 #include "core/records.h"
+#include "core/statebound.h"
 #include "market/marketconfig.h"
 #include "platform/scheduler.h"
 #include "qrmatrix.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQmlIntegration>
 
 #include <chrono>
 #include <optional>
 
-class KivoState;
-
 /// @brief The pay screen's behaviour: the order id of this visit, the build of the payload and its QR code
 /// for the selected rail (after a short wait, newest build wins), the note typing pause, and what the body
 /// shows. The screen only draws what this says. The payload text is made on the UI thread; its QR matrix on
 /// Qt's global thread pool, and the build stays loading until the matrix lands.
-class PayController : public QObject, public QQmlParserStatus
+class PayController : public StateBound<QObject>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -60,8 +57,6 @@ public:
     explicit PayController(QObject *parent = nullptr);
     ~PayController() override;
 
-    /// For use outside QML (tests): drive this state instead of the engine's.
-    void setState(KivoState *state);
     /// The one-time start of a visit: takes an order id and the note, then builds. Later calls do nothing.
     void start();
 
@@ -97,7 +92,6 @@ public:
     /// The screen is leaving: nothing pending may touch it any more.
     Q_INVOKABLE void leave();
 
-    void classBegin() override { }
     void componentComplete() override;
 
 Q_SIGNALS:
@@ -107,6 +101,8 @@ Q_SIGNALS:
     void orderFinished();
 
 private:
+    // The body, the hint and the error sentence follow the order, the rail and the language.
+    void refresh() override { Q_EMIT viewChanged(); }
     void rebuild();
     void finishBuild(int generation);
     void encodeOffThread(int generation, const PayPayload &payload);
@@ -117,7 +113,6 @@ private:
     void cancelPending();
     PaymentRail selectedRail() const;
 
-    QPointer<KivoState> m_state;
     bool m_started = false;
     bool m_left = false;
     QrPhase m_phase = QrPhase::loading;

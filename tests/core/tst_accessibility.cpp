@@ -1,4 +1,5 @@
 #include "accessibilityaudit.h"
+#include "codelands.h"
 #include "food/deskcontroller.h"
 #include "screenharness.h"
 
@@ -49,7 +50,9 @@ bool payWithRail(ScreenHarness &screen, const QString &rail)
     if (!screen.push(u"payments/PayScreen.qml"_s))
         return false;
     screen.fakes().scheduler.advance(280ms);
-    return true;
+    // The QR matrix comes back from a worker thread in real time.
+    const PayController *pay = screen.window()->findChild<PayController *>();
+    return pay && codeLands(*pay);
 }
 
 bool answerPhoneStart(ScreenHarness &screen, const QByteArray &reply)
