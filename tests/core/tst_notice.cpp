@@ -2,12 +2,8 @@
 #include "staterecords.h"
 #include "ui/noticecontroller.h"
 
-#include <QAccessible>
 #include <QQmlComponent>
 #include <QTest>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <memory>
 
@@ -16,16 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 const QString removed = u"The item was removed."_s;
 const QString copied = u"Copied. Send it to the recipient."_s;
-
-/// What reached the accessibility layer: alerts that appeared, by the name they were announced with.
-QStringList alertsShown;
-
-void hear(QAccessibleEvent *event)
-{
-    QAccessibleInterface *accessible = event->accessibleInterface();
-    if (event->type() == QAccessible::ObjectShow && accessible && accessible->role() == QAccessible::AlertMessage)
-        alertsShown.append(accessible->text(QAccessible::Name));
-}
 
 /// Calls Nav.notice(text) as a screen does.
 void notice(ScreenHarness &screen, const QString &text)
@@ -74,34 +60,6 @@ private Q_SLOTS:
 
         notice(screen, u"  "_s);
         QCOMPARE(shownText(screen), QString());
-    }
-
-    void aScreenReaderHearsEveryNotice()
-    {
-        ScreenHarness screen;
-        // A screen reader switches the platform's accessibility on; the test does it by hand.
-        QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
-        QVERIFY(platform);
-        platform->setActive(true);
-        alertsShown.clear();
-        QAccessible::installUpdateHandler(hear);
-        notice(screen, removed);
-        notice(screen, removed); // a second take-down says it again
-        notice(screen, u"បានចម្លង។ ផ្ញើទៅអ្នកទទួល។"_s);
-        QAccessible::installUpdateHandler(nullptr);
-        platform->setActive(false);
-        QCOMPARE(alertsShown, QStringList({ removed, removed, u"បានចម្លង។ ផ្ញើទៅអ្នកទទួល។"_s }));
-
-        // The alert is part of the window's tree, named by its text.
-        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(screen.find(u"notice_bar"_s));
-        QVERIFY(alert);
-        QCOMPARE(alert->role(), QAccessible::AlertMessage);
-        QCOMPARE(alert->text(QAccessible::Name), u"បានចម្លង។ ផ្ញើទៅអ្នកទទួល។"_s);
-        QAccessibleInterface *top = alert;
-        while (top->parent() && top->parent()->role() != QAccessible::Application)
-            top = top->parent();
-        QCOMPARE(top->object(), screen.window());
-        QVERIFY(alert->parent()->indexOfChild(alert) >= 0);
     }
 
     void focusStaysWhereItWas()

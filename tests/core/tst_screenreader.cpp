@@ -1,10 +1,13 @@
 #include "food/deskcontroller.h"
 #include "screenharness.h"
+#include "ui/noticecontroller.h"
 
 #include <QAccessible>
+#include <QQmlComponent>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -31,6 +34,17 @@ void listen(QAccessibleEvent *event)
         carried.append(static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted());
     if (node && event->type() != QAccessible::ObjectDestroyed)
         carried.append(node->text(QAccessible::Value));
+}
+
+/// Calls Nav.notice(text) as a screen does.
+void notice(ScreenHarness &screen, const QString &text)
+{
+    QQmlComponent component(&screen.engine());
+    component.setData("import Orvo\nimport QtQml\nQtObject { function show(t) { Nav.notice(t) } }", QUrl());
+    std::unique_ptr<QObject> caller(component.create());
+    QVERIFY2(caller, qPrintable(component.errorString()));
+    QMetaObject::invokeMethod(caller.get(), "show", Q_ARG(QVariant, text));
+    screen.settle();
 }
 
 /// Takes the events in place of the platform's bridge while it lives.
@@ -94,6 +108,29 @@ private Q_SLOTS:
         screen.state().toggleLocale();
         screen.settle();
         QCOMPARE(heard.last(), u"ចំនួនទឹកប្រាក់មិនត្រឹមត្រូវ។"_s);
+    }
+
+    void everyNoticeIsAnnounced()
+    {
+        ScreenHarness screen;
+        const QString removed = u"The item was removed."_s;
+        const QString copied = u"បានចម្លង។ ផ្ញើទៅអ្នកទទួល។"_s;
+        Listening listening;
+        notice(screen, removed);
+        notice(screen, removed); // a second take-down says it again
+        notice(screen, copied);
+        QCOMPARE(heard, QStringList({ removed, removed, copied }));
+
+        // The alert is part of the window's tree, named by its text.
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(screen.find(u"notice_bar"_s));
+        QVERIFY(alert);
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), copied);
+        QAccessibleInterface *top = alert;
+        while (top->parent() && top->parent()->role() != QAccessible::Application)
+            top = top->parent();
+        QCOMPARE(top->object(), screen.window());
+        QVERIFY(alert->parent()->indexOfChild(alert) >= 0);
     }
 
     void aPasswordNeverReachesTheScreenReader()
