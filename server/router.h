@@ -1,0 +1,34 @@
+#pragma once
+
+#include "http_message.h"
+
+#include <string>
+#include <vector>
+
+namespace orvo::server {
+
+/// @brief Finds the handler of a request by method and path. Filled before serving, then only read.
+class Router {
+public:
+    /// `id` is the path segment after a prefix route's prefix, empty for exact routes.
+    using Handler = std::function<RouteOutcome(const HttpRequest& request, const std::string& id)>;
+
+    void add(std::string method, std::string path, Handler handler);
+
+    /// Paths of the prefix followed by one non-empty segment without a slash, such as a pending id.
+    void addWithId(std::string method, std::string prefix, Handler handler);
+
+    /// The handler's outcome, or a JSON 404 "not_found" when no route matches.
+    RouteOutcome dispatch(const HttpRequest& request) const;
+
+private:
+    struct Route {
+        std::string method;
+        std::string path;
+        bool takesId;
+        Handler handler;
+    };
+    std::vector<Route> m_routes;
+};
+
+} // namespace orvo::server
