@@ -179,14 +179,18 @@ Reply readReply(QTcpSocket& socket, QDeadlineTimer deadline)
 Received readUntilClosed(QTcpSocket& socket, QDeadlineTimer deadline)
 {
     Received received;
+    const auto take = [&] {
+        if (socket.isOpen())
+            received.bytes += socket.readAll();
+    };
     while (!deadline.hasExpired()) {
-        received.bytes += socket.readAll();
+        take();
         if (socket.state() != QAbstractSocket::ConnectedState) {
             received.closed = true;
             break;
         }
         socket.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
     }
-    received.bytes += socket.readAll();
+    take();
     return received;
 }

@@ -132,7 +132,8 @@ void ServerHostileTest::hugeHeadersAreRefusedAndNotKept()
     }
     const Received received = readUntilClosed(*socket, QDeadlineTimer(30'000));
     QVERIFY(received.closed);
-    QCOMPARE(statusOf(received.bytes), 431);
+    // The refusal goes out before the close, but a client still writing may meet the reset first and lose it.
+    QVERIFY2(received.bytes.isEmpty() || statusOf(received.bytes) == 431, received.bytes.left(200).constData());
 
     QCOMPARE(server.post("/v1/route", routeBody).status, 200);
     const qint64 memoryAfter = processStatusKib(server.processId(), "VmRSS");
