@@ -77,6 +77,7 @@ struct HttpTransport::RequestState {
     int refusal = 0; // 411 or 413: the body is read and dropped, then refused
     std::size_t drained = 0;
     bool answering = false;
+    bool replied = false;
     std::mutex deferredMutex;
     std::optional<HttpReply> deferredReply;
 };
@@ -95,6 +96,11 @@ struct TransportCallbacks {
             // A body that is refused anyway is not invited, and one past the drain limit not read at all.
             if (state->refusal && (expectsGoAhead || length.value_or(0) > drainLimit))
                 return transport.send(connection, *state, refusal(state->refusal)) ? MHD_YES : MHD_NO;
+            return MHD_YES;
+        }
+        if (state->replied) {
+            // Refused early: whatever is still uploaded is dropped with the connection.
+            *uploadSize = 0;
             return MHD_YES;
         }
         if (*uploadSize > 0) {
@@ -346,8 +352,9 @@ void HttpTransport::defer(MHD_Connection* connection, RequestState& state, Defer
     }
 }
 
-bool HttpTransport::send(MHD_Connection* connection, const RequestState& state, HttpReply reply)
+bool HttpTransport::send(MHD_Connection* connection, RequestState& state, HttpReply reply)
 {
+    state.replied = true;
     if (m_closing)
         reply.closeConnection = true;
     MHD_Response* response

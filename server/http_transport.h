@@ -72,7 +72,7 @@ private:
     bool receive(MHD_Connection* connection, RequestState& state, const char* data, std::size_t size);
     bool answer(MHD_Connection* connection, RequestState& state);
     void defer(MHD_Connection* connection, RequestState& state, DeferredReply work);
-    bool send(MHD_Connection* connection, const RequestState& state, HttpReply reply);
+    bool send(MHD_Connection* connection, RequestState& state, HttpReply reply);
     void completed(MHD_Connection* connection, RequestState* state);
 
     TransportSettings m_settings;
