@@ -58,17 +58,19 @@ post() {
 
 kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
 
-# "req/s p99 errors" of one wrk run: wrk <connections> <port> <script> [seconds]
+# "req/s, p99, errors" of one wrk run: run_wrk <connections> <port> <script> [seconds]. For logins, which may be
+# refused with 429 at once, the replies that succeeded are counted apart and given per second.
 run_wrk() {
     local connections=$1 port=$2 script=$3 length=${4:-$seconds}
-    local out
-    out=$(wrk -t2 -c"$connections" -d"${length}s" --timeout 10s --latency -s "bench/wrk/$script" "http://127.0.0.1:$port/v1/route" 2>&1)
-    local rate p99 errors non2xx
+    local out threads=$((connections < 2 ? connections : 2))
+    out=$(wrk -t"$threads" -c"$connections" -d"${length}s" --timeout 10s --latency -s "bench/wrk/$script" \
+        "http://127.0.0.1:$port/v1/route" 2>&1)
+    local rate p99 errors statuses
     rate=$(awk '/^Requests\/sec/ { print $2 }' <<<"$out")
     p99=$(awk '$1 == "99%" { print $2 }' <<<"$out")
     errors=$(grep -o 'Socket errors:.*' <<<"$out" || echo "no socket errors")
-    non2xx=$(awk '/Non-2xx/ { print $NF }' <<<"$out")
-    echo "$rate req/s, p99 $p99, $errors${non2xx:+, non-2xx $non2xx}"
+    statuses=$(awk '/^statuses:/ { printf "%.0f succeeded/s (%d rate_limited, %d other)", $2 / $5, $7, $9 }' <<<"$out")
+    echo "$rate req/s, p99 $p99, $errors${statuses:+; $statuses}"
 }
 
 # 64 connections that send one byte of a request a second, reconnecting when the server cuts them.
@@ -111,11 +113,11 @@ measure() {
     shift 3 || true
     local pidlist=("${@}")
     echo "== $label"
-    post "$first" /v1/auth/email/register '{"email":"bench@example.com","password":"bench-password","name":"Bench"}' >/dev/null
+    echo "register: $(post "$first" /v1/auth/email/register '{"email":"bench@example.com","password":"bench-password","name":"Bench"}')"
     if [ -z "$second" ]; then
         echo "route, 16 connections: $(run_wrk 16 "$first" route.lua)"
         echo "route, 64 connections: $(run_wrk 64 "$first" route.lua)"
-        echo "logins, 16 connections: $(run_wrk 16 "$first" login.lua)"
+        echo "logins, $slots connections (the hashing threads and their queue): $(run_wrk "$slots" "$first" login.lua)"
         run_wrk 16 "$first" login.lua $((seconds + 4)) >"$work/burst" &
         local burst=$!
         sleep 2
@@ -131,17 +133,19 @@ measure() {
             wait "$other"
             echo "                                       second $(cat "$work/half")"
         done
-        run_wrk 8 "$second" login.lua >"$work/half" &
+        run_wrk "$slots" "$second" login.lua >"$work/half" &
         local other=$!
-        echo "logins, 16 connections over both: first $(run_wrk 8 "$first" login.lua)"
+        echo "logins, $slots connections on each: first $(run_wrk "$slots" "$first" login.lua)"
         wait "$other"
-        echo "                                  second $(cat "$work/half")"
+        echo "                                second $(cat "$work/half")"
         run_wrk 16 "$second" login.lua $((seconds + 4)) >"$work/burst" &
         local burst=$!
         sleep 2
         echo "route on the first during a login burst on the second: $(run_wrk 16 "$first" route.lua)"
         wait "$burst"
+        echo "  (the burst: $(cat "$work/burst"))"
     fi
+    echo "a normal request, one connection, nothing else: $(run_wrk 1 "$first" route.lua)"
     local held=${#pids[@]}
     trickle "$first"
     sleep 5
@@ -166,6 +170,8 @@ measure() {
 }
 
 echo "machine: $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# A login hashes on one of nproc threads, with twice as many waiting: this many connections are never refused.
+slots=$((3 * $(nproc)))
 start_server sqlite --db "$work/bench.db"
 measure "SQLite, one server" "$port" "" "${pids[-1]}"
 

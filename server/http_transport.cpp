@@ -332,7 +332,7 @@ void HttpTransport::defer(MHD_Connection* connection, RequestState& state, Defer
     };
     const std::string what = state.request.method + ' ' + escapedForLog(pathForLog(state.request.path));
     WorkPool::Job job {
-        [work = std::move(work), deliver, what] {
+        [work = std::move(work), deliver, what]() -> std::function<void()> {
             HttpReply reply;
             try {
                 reply = work();
@@ -340,7 +340,7 @@ void HttpTransport::defer(MHD_Connection* connection, RequestState& state, Defer
                 writeLogLine("internal error on " + what);
                 reply = jsonReply(failure(500, "failed"));
             }
-            deliver(std::move(reply));
+            return [deliver, reply = std::move(reply)]() mutable { deliver(std::move(reply)); };
         },
         [deliver] { deliver(jsonReply(failure(503, "failed"))); },
     };

@@ -60,9 +60,12 @@ void WorkPool::work(const std::string& name, int niceness)
             m_queue.pop_front();
             ++m_running;
         }
-        job.run();
-        const std::lock_guard lock(m_mutex);
-        --m_running;
+        const std::function<void()> then = job.run();
+        {
+            const std::lock_guard lock(m_mutex);
+            --m_running;
+        }
+        then();
     }
 }
 

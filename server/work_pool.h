@@ -16,7 +16,9 @@ namespace orvo::server {
 class WorkPool {
 public:
     struct Job {
-        std::function<void()> run;
+        /// The heavy part; what it returns is called once the pool counts the thread free again, so a caller
+        /// woken by it finds room for its next job.
+        std::function<std::function<void()>()> run;
         /// Called instead of `run` for a job still queued when the pool stops.
         std::function<void()> cancel;
     };

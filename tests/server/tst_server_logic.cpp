@@ -621,11 +621,11 @@ void ServerLogicTest::workPoolRefusesWhenFullAndCancelsOnStop()
     std::atomic<int> cancelled { 0 };
     const auto job = [&](bool blocks) {
         return WorkPool::Job {
-            [&, blocks] {
+            [&, blocks]() -> std::function<void()> {
                 started.release();
                 if (blocks)
                     release.acquire();
-                ++ran;
+                return [&] { ++ran; };
             },
             [&] { ++cancelled; },
         };
@@ -646,6 +646,17 @@ void ServerLogicTest::workPoolRefusesWhenFullAndCancelsOnStop()
     pool.stop(); // the running job finishes; the queued one may run first or be cancelled, never both or neither
     QCOMPARE(ran.load() + cancelled.load(), 4);
     QVERIFY(!pool.trySubmit(job(false)));
+
+    // A client answered by a job sends its next request at once; the thread counts as free by then.
+    WorkPool single(1, 0, "test-single", 0);
+    std::atomic<bool> followed { false };
+    const auto idle = [] { return std::function<void()>([] {}); };
+    QVERIFY(single.trySubmit(WorkPool::Job {
+        [&] { return std::function<void()>([&] {
+                  followed = single.trySubmit(WorkPool::Job { idle, [] {} });
+              }); },
+        [] {} }));
+    QTRY_VERIFY_WITH_TIMEOUT(followed.load(), 30'000);
 }
 
 void ServerLogicTest::passwordHashesVerifyAndTellTheirCost()
