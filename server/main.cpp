@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -24,6 +25,11 @@ void raiseOpenFileLimit()
         setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
+
+// Each password hash takes tens of MiB. By default glibc raises its mmap threshold after the first such block is
+// freed, and later ones then stay in each hashing thread's heap: memory climbs under a stream of logins and is not
+// given back. A fixed threshold maps every large block afresh and returns it when the hash is done.
+void returnLargeBlocksToTheSystem() { mallopt(M_MMAP_THRESHOLD, 1024 * 1024); }
 
 } // namespace
 
@@ -50,6 +56,7 @@ int main(int argc, char** argv)
     // A client that hangs up during a write would otherwise kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     raiseOpenFileLimit();
+    returnLargeBlocksToTheSystem();
 
     try {
         OrvoServer server(std::get<ServerOptions>(parsed));
