@@ -54,10 +54,11 @@ std::optional<nlohmann::json> jsonObjectBody(const HttpRequest& request)
     return body;
 }
 
-void postJson(Router& router, const std::string& path, JsonHandler handler)
+void postJson(Router& router, const std::string& path, JsonHandler handler, Router::Runs runs)
 {
     router.add(
-        "POST", path, [handler = std::move(handler)](const HttpRequest& request, const std::string&) -> RouteOutcome {
+        "POST", path,
+        [handler = std::move(handler)](const HttpRequest& request, const std::string&) -> RouteOutcome {
             const auto body = jsonObjectBody(request);
             if (!body)
                 return jsonReply(failure(400, "failed"));
@@ -66,7 +67,8 @@ void postJson(Router& router, const std::string& path, JsonHandler handler)
                 return jsonReply(*reply);
             return DeferredReply(
                 [work = std::move(std::get<std::function<JsonReply()>>(outcome))] { return jsonReply(work()); });
-        });
+        },
+        runs);
 }
 
 std::optional<std::string> requiredText(const nlohmann::json& object, const char* key)

@@ -32,7 +32,8 @@ using JsonOutcome = std::variant<JsonReply, std::function<JsonReply()>>;
 using JsonHandler = std::function<JsonOutcome(const HttpRequest&, const nlohmann::json&)>;
 
 /// Routes POSTs of a JSON object to the handler; any other body gets 400 "failed" without reaching it.
-void postJson(Router& router, const std::string& path, JsonHandler handler);
+void postJson(
+    Router& router, const std::string& path, JsonHandler handler, Router::Runs runs = Router::Runs::OnStorageThread);
 
 /// A member that must be text; nothing when it is missing or of another type.
 std::optional<std::string> requiredText(const nlohmann::json& object, const char* key);

@@ -132,9 +132,11 @@ struct TransportCallbacks {
     }
 };
 
-HttpTransport::HttpTransport(TransportSettings settings, const Router& router, WorkPool& heavyWork)
+HttpTransport::HttpTransport(
+    TransportSettings settings, const Router& router, WorkPool& storageWork, WorkPool& heavyWork)
     : m_settings(std::move(settings))
     , m_router(router)
+    , m_storageWork(storageWork)
     , m_heavyWork(heavyWork)
     , m_watch(std::make_unique<ConnectionWatch>(m_settings.requestTimeout))
 {
@@ -306,23 +308,36 @@ bool HttpTransport::answer(MHD_Connection* connection, RequestState& state)
     if (state.refusal)
         return send(connection, state, refusal(state.refusal));
 
+    const auto route = m_router.match(state.request);
+    if (!route)
+        return send(connection, state, jsonReply(failure(404, "not_found")));
+    const auto work
+        = [handler = route->handler, id = route->id, &request = state.request] { return (*handler)(request, id); };
+    if (route->runs == Router::Runs::OnStorageThread) {
+        runOn(m_storageWork, connection, state, work, false);
+        return true;
+    }
     RouteOutcome outcome;
     try {
-        outcome = m_router.dispatch(state.request);
+        outcome = work();
     } catch (const std::exception&) {
         writeLogLine("internal error on " + state.request.method + ' ' + escapedForLog(pathForLog(state.request.path)));
         outcome = jsonReply(failure(500, "failed"));
     }
     if (auto* reply = std::get_if<HttpReply>(&outcome))
         return send(connection, state, std::move(*reply));
-    defer(connection, state, std::move(std::get<DeferredReply>(outcome)));
+    runOn(
+        m_heavyWork, connection, state,
+        [deferred = std::move(std::get<DeferredReply>(outcome))] { return RouteOutcome(deferred()); }, false);
     return true;
 }
 
-void HttpTransport::defer(MHD_Connection* connection, RequestState& state, DeferredReply work)
+void HttpTransport::runOn(WorkPool& pool, MHD_Connection* connection, RequestState& state,
+    std::function<RouteOutcome()> work, bool alreadySuspended)
 {
-    // Suspended before the work is queued, so the worker can never resume a connection that is not suspended.
-    MHD_suspend_connection(connection);
+    // Suspended before the work is queued, so a worker can never resume a connection that is not suspended.
+    if (!alreadySuspended)
+        MHD_suspend_connection(connection);
     const auto deliver = [connection, &state](HttpReply reply) {
         {
             const std::lock_guard lock(state.deferredMutex);
@@ -332,20 +347,25 @@ void HttpTransport::defer(MHD_Connection* connection, RequestState& state, Defer
     };
     const std::string what = state.request.method + ' ' + escapedForLog(pathForLog(state.request.path));
     WorkPool::Job job {
-        [work = std::move(work), deliver, what]() -> std::function<void()> {
-            HttpReply reply;
+        [this, work = std::move(work), deliver, what, connection, &state]() -> std::function<void()> {
+            RouteOutcome outcome;
             try {
-                reply = work();
+                outcome = work();
             } catch (const std::exception&) {
                 writeLogLine("internal error on " + what);
-                reply = jsonReply(failure(500, "failed"));
+                outcome = jsonReply(failure(500, "failed"));
             }
-            return [deliver, reply = std::move(reply)]() mutable { deliver(std::move(reply)); };
+            if (auto* reply = std::get_if<HttpReply>(&outcome))
+                return [deliver, reply = std::move(*reply)]() mutable { deliver(std::move(reply)); };
+            return [this, connection, &state, deferred = std::move(std::get<DeferredReply>(outcome))] {
+                runOn(
+                    m_heavyWork, connection, state, [deferred] { return RouteOutcome(deferred()); }, true);
+            };
         },
         [deliver] { deliver(jsonReply(failure(503, "failed"))); },
     };
-    if (!m_heavyWork.trySubmit(std::move(job))) {
-        // Every hashing thread is busy and the short queue full: waiting longer would only make replies late.
+    if (!pool.trySubmit(std::move(job))) {
+        // Every thread is busy and the queue full: waiting longer would only make replies late.
         HttpReply busy = jsonReply(failure(429, "rate_limited"));
         busy.headers.emplace_back("Retry-After", "1");
         deliver(std::move(busy));

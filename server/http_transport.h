@@ -36,11 +36,12 @@ struct TransportSettings {
 };
 
 /// @brief The HTTP(S) side: an event loop per thread (libmicrohttpd with epoll), so idle and slow connections cost
-/// no thread. Requests reach the router whole; deferred replies run on the work pool while the connection waits
-/// suspended, and the loop serves the rest meanwhile.
+/// no thread. Requests reach the router whole. Handlers that touch storage run on the storage pool, and deferred
+/// replies (password hashing) on the heavy pool, while their connection waits suspended; the loops serve the rest
+/// meanwhile, so an estimate waits behind neither a database nor a hash.
 class HttpTransport {
 public:
-    HttpTransport(TransportSettings settings, const Router& router, WorkPool& heavyWork);
+    HttpTransport(TransportSettings settings, const Router& router, WorkPool& storageWork, WorkPool& heavyWork);
     ~HttpTransport();
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
@@ -71,12 +72,15 @@ private:
     RequestState* beginRequest(MHD_Connection* connection, const char* url, const char* method);
     bool receive(MHD_Connection* connection, RequestState& state, const char* data, std::size_t size);
     bool answer(MHD_Connection* connection, RequestState& state);
-    void defer(MHD_Connection* connection, RequestState& state, DeferredReply work);
+    /// Runs the work on the pool while the connection waits; an outcome that defers again goes to the heavy pool.
+    void runOn(WorkPool& pool, MHD_Connection* connection, RequestState& state, std::function<RouteOutcome()> work,
+        bool alreadySuspended);
     bool send(MHD_Connection* connection, RequestState& state, HttpReply reply);
     void completed(MHD_Connection* connection, RequestState* state);
 
     TransportSettings m_settings;
     const Router& m_router;
+    WorkPool& m_storageWork;
     WorkPool& m_heavyWork;
     std::unique_ptr<ConnectionWatch> m_watch;
     int m_listenSocket = -1;

@@ -21,6 +21,9 @@ namespace {
 // Hashing runs below the request threads' priority, so estimates and polls come first on a busy machine.
 constexpr int hashingNiceness = 10;
 
+// Requests that touch storage and may wait for it; beyond these they get 429 at once.
+constexpr std::size_t storageQueue = 1024;
+
 unsigned cores() { return std::max(1U, std::thread::hardware_concurrency()); }
 
 // The host part of an address a browser can open; a wildcard listener is reached through loopback.
@@ -73,6 +76,9 @@ TransportSettings transportSettings(const ServerOptions& options)
 
 std::size_t hashWorkers(const ServerOptions& options) { return options.hashWorkers ? options.hashWorkers : cores(); }
 
+// Storage threads mostly wait for the database, so there are more of them than cores.
+std::size_t storageWorkers() { return std::max<std::size_t>(4, 2 * cores()); }
+
 } // namespace
 
 OrvoServer::OrvoServer(ServerOptions options)
@@ -80,20 +86,25 @@ OrvoServer::OrvoServer(ServerOptions options)
     TransportSettings settings = transportSettings(options);
     const std::size_t workers = hashWorkers(options);
     const std::size_t queue = options.hashQueue.value_or(2 * workers);
-    // Every request thread and every hashing thread may hold a database connection at once.
-    m_context = std::make_unique<ServerContext>(std::move(options), settings.threads + workers + 1);
+    // Every storage thread and every hashing thread may hold a database connection at once.
+    m_context = std::make_unique<ServerContext>(std::move(options), storageWorkers() + workers + 1);
     registerAuthRoutes(m_router, *m_context);
     registerProviderRoutes(m_router, *m_context);
     registerSessionRoute(m_router, *m_context);
-    postJson(m_router, "/v1/route", [](const HttpRequest&, const nlohmann::json& body) { return estimateRoute(body); });
+    // Pure arithmetic: answered on the thread that read it, behind nothing.
+    postJson(
+        m_router, "/v1/route", [](const HttpRequest&, const nlohmann::json& body) { return estimateRoute(body); },
+        Router::Runs::OnEventLoop);
+    m_storage = std::make_unique<WorkPool>(storageWorkers(), storageQueue, "orvo-store", 0);
     m_hashing = std::make_unique<WorkPool>(workers, queue, "orvo-hash", hashingNiceness);
-    m_transport = std::make_unique<HttpTransport>(std::move(settings), m_router, *m_hashing);
+    m_transport = std::make_unique<HttpTransport>(std::move(settings), m_router, *m_storage, *m_hashing);
 }
 
 OrvoServer::~OrvoServer()
 {
     if (m_started)
         shutdown(std::chrono::seconds(0));
+    m_storage->stop();
     m_hashing->stop();
 }
 
@@ -125,7 +136,9 @@ void OrvoServer::shutdown(std::chrono::steady_clock::duration grace)
     const auto flush = std::min<std::chrono::steady_clock::duration>(grace / 5, 1s);
     m_transport->stopAccepting();
     m_transport->waitUntilIdle(deadline - flush);
-    // Hashes still queued answer 503 now; the ones running finish. Their replies go out before the end.
+    // Work still queued answers 503 now; what runs finishes. The replies go out before the end. Storage first: its
+    // work may hand a hash on.
+    m_storage->stop();
     m_hashing->stop();
     m_transport->waitUntilIdle(std::max(deadline, std::chrono::steady_clock::now() + 100ms));
     m_transport->stop();

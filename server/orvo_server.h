@@ -39,6 +39,7 @@ public:
 private:
     std::unique_ptr<ServerContext> m_context;
     Router m_router;
+    std::unique_ptr<WorkPool> m_storage;
     std::unique_ptr<WorkPool> m_hashing;
     std::unique_ptr<HttpTransport> m_transport;
     bool m_started = false;
