@@ -64,6 +64,14 @@ HttpReply refusal(int status)
     return reply;
 }
 
+// Every thread is busy and the queue full: waiting longer would only make replies late.
+HttpReply rateLimited()
+{
+    HttpReply busy = jsonReply(failure(429, "rate_limited"));
+    busy.headers.emplace_back("Retry-After", "1");
+    return busy;
+}
+
 ConnectionWatch::Connection* watched(MHD_Connection* connection)
 {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -313,7 +321,10 @@ bool HttpTransport::answer(MHD_Connection* connection, RequestState& state)
         return send(connection, state, jsonReply(failure(404, "not_found")));
     const auto work
         = [handler = route->handler, id = route->id, &request = state.request] { return (*handler)(request, id); };
-    if (route->runs == Router::Runs::OnStorageThread) {
+    // A hash would be refused anyway: say so now, without the checks before it.
+    if (route->runs == Router::Runs::OnStorageThreadThenHashing && !m_heavyWork.hasRoom())
+        return send(connection, state, rateLimited());
+    if (route->runs != Router::Runs::OnEventLoop) {
         runOn(m_storageWork, connection, state, work, false);
         return true;
     }
@@ -364,12 +375,8 @@ void HttpTransport::runOn(WorkPool& pool, MHD_Connection* connection, RequestSta
         },
         [deliver] { deliver(jsonReply(failure(503, "failed"))); },
     };
-    if (!pool.trySubmit(std::move(job))) {
-        // Every thread is busy and the queue full: waiting longer would only make replies late.
-        HttpReply busy = jsonReply(failure(429, "rate_limited"));
-        busy.headers.emplace_back("Retry-After", "1");
-        deliver(std::move(busy));
-    }
+    if (!pool.trySubmit(std::move(job)))
+        deliver(rateLimited());
 }
 
 bool HttpTransport::send(MHD_Connection* connection, RequestState& state, HttpReply reply)

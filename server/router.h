@@ -15,8 +15,9 @@ public:
     using Handler = std::function<RouteOutcome(const HttpRequest& request, const std::string& id)>;
 
     /// Where a handler runs: on the thread that read the request, which must then never wait, or on a storage
-    /// thread, where waiting for the database holds up no other connection.
-    enum class Runs { OnEventLoop, OnStorageThread };
+    /// thread, where waiting for the database holds up no other connection. A handler that hashes passwords says
+    /// so, and is refused at once while the hashing pool is full.
+    enum class Runs { OnEventLoop, OnStorageThread, OnStorageThreadThenHashing };
 
     void add(std::string method, std::string path, Handler handler, Runs runs = Runs::OnStorageThread);
 

@@ -153,8 +153,8 @@ void registerAuthRoutes(Router& router, ServerContext& context)
         return [&context, handler](
                    const HttpRequest& request, const nlohmann::json& body) { return handler(context, request, body); };
     };
-    postJson(router, "/v1/auth/email/register", bound(registerWithEmail));
-    postJson(router, "/v1/auth/email/login", bound(logInWithEmail));
+    postJson(router, "/v1/auth/email/register", bound(registerWithEmail), Router::Runs::OnStorageThreadThenHashing);
+    postJson(router, "/v1/auth/email/login", bound(logInWithEmail), Router::Runs::OnStorageThreadThenHashing);
     postJson(router, "/v1/auth/phone/start", bound(startPhone));
     postJson(router, "/v1/auth/phone/verify", bound(verifyPhone));
 }

@@ -15,6 +15,12 @@ WorkPool::WorkPool(std::size_t workers, std::size_t queueCapacity, std::string t
 
 WorkPool::~WorkPool() { stop(); }
 
+bool WorkPool::hasRoom()
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_stopping && m_queue.size() + m_running < m_threads.size() + m_queueCapacity;
+}
+
 bool WorkPool::trySubmit(Job job)
 {
     {

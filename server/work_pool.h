@@ -34,6 +34,9 @@ public:
     /// without being run or cancelled.
     bool trySubmit(Job job);
 
+    /// True when a job submitted now would be taken; by the time it is submitted, that may have changed.
+    bool hasRoom();
+
     /// Cancels the queued jobs, waits for the running ones and ends the threads. Safe to call twice.
     void stop();
 

@@ -633,7 +633,9 @@ void ServerLogicTest::workPoolRefusesWhenFullAndCancelsOnStop()
 
     QVERIFY(pool.trySubmit(job(true)));
     QVERIFY(started.tryAcquire(1, 30'000)); // the one thread is busy now
+    QVERIFY(pool.hasRoom());
     QVERIFY(pool.trySubmit(job(false))); // the one place in the queue
+    QVERIFY(!pool.hasRoom());
     QVERIFY(!pool.trySubmit(job(false))); // refused at once, not queued
     release.release();
     QVERIFY(started.tryAcquire(1, 30'000));
