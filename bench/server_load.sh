@@ -108,6 +108,25 @@ huge_headers() {
     echo "100 MB of headers: '${reply:-connection closed}', resident $before -> $after KiB"
 }
 
+# route_during_burst <route port> <login port> <label>: route at 16 connections while 16 connections log in.
+route_during_burst() {
+    run_wrk 16 "$2" login.lua $((seconds + 4)) >"$work/burst" &
+    local burst=$!
+    sleep 2
+    echo "$3: $(run_wrk 16 "$1" route.lua)"
+    wait "$burst"
+    echo "  (the burst: $(cat "$work/burst"))"
+}
+
+# on_both <connections per server> <script> <label>: the same load on both servers at once.
+on_both() {
+    run_wrk "$1" "$second" "$2" >"$work/half" &
+    local other=$!
+    echo "$3: first $(run_wrk "$1" "$first" "$2")"
+    wait "$other"
+    echo "  second $(cat "$work/half")"
+}
+
 measure() {
     local label=$1 first=$2 second=${3:-}
     shift 3 || true
@@ -118,33 +137,14 @@ measure() {
         echo "route, 16 connections: $(run_wrk 16 "$first" route.lua)"
         echo "route, 64 connections: $(run_wrk 64 "$first" route.lua)"
         echo "logins, $slots connections (the hashing threads and their queue): $(run_wrk "$slots" "$first" login.lua)"
-        run_wrk 16 "$first" login.lua $((seconds + 4)) >"$work/burst" &
-        local burst=$!
-        sleep 2
-        echo "route during a login burst, 16 connections: $(run_wrk 16 "$first" route.lua)"
-        wait "$burst"
-        echo "  (the burst: $(cat "$work/burst"))"
     else
-        # Two servers, half the connections on each.
         for connections in 16 64; do
-            run_wrk $((connections / 2)) "$second" route.lua >"$work/half" &
-            local other=$!
-            echo "route, $connections connections over both: first $(run_wrk $((connections / 2)) "$first" route.lua)"
-            wait "$other"
-            echo "                                       second $(cat "$work/half")"
+            on_both $((connections / 2)) route.lua "route, $connections connections, half on each server"
         done
-        run_wrk "$slots" "$second" login.lua >"$work/half" &
-        local other=$!
-        echo "logins, $slots connections on each: first $(run_wrk "$slots" "$first" login.lua)"
-        wait "$other"
-        echo "                                second $(cat "$work/half")"
-        run_wrk 16 "$second" login.lua $((seconds + 4)) >"$work/burst" &
-        local burst=$!
-        sleep 2
-        echo "route on the first during a login burst on the second: $(run_wrk 16 "$first" route.lua)"
-        wait "$burst"
-        echo "  (the burst: $(cat "$work/burst"))"
+        on_both "$slots" login.lua "logins, $slots connections on each server"
+        route_during_burst "$first" "$second" "route on the first during a login burst on the second"
     fi
+    route_during_burst "$first" "$first" "route during a login burst on the same server"
     echo "a normal request, one connection, nothing else: $(run_wrk 1 "$first" route.lua)"
     local held=${#pids[@]}
     trickle "$first"
