@@ -19,6 +19,10 @@ private Q_SLOTS:
     void emailRefusals_data();
     void emailRefusals();
     void sqlLookingTextIsOnlyData();
+    void addressesFoldBeyondAscii();
+    void namesMustShowWhatTheyHold_data();
+    void namesMustShowWhatTheyHold();
+    void sessionsTellWhoseTheyAre();
     void malformedRequests_data();
     void malformedRequests();
     void unknownPathsAreJson404_data();
@@ -127,6 +131,68 @@ void ServerHttpTest::emailRefusals()
 
     COMPARE_ERROR(m_server.post(path.toStdString(), emailBody(email.toStdString(), password.toStdString())), status,
         code.toUtf8().constData());
+}
+
+void ServerHttpTest::addressesFoldBeyondAscii()
+{
+    const Reply registered = m_server.post("/v1/auth/email/register", emailBody("Élève@École.kh", "password-1"));
+    COMPARE_SIGNED_IN(registered, 201, "email");
+    const Reply loggedIn = m_server.post("/v1/auth/email/login", emailBody("ÉLÈVE@ÉCOLE.KH", "password-1"));
+    COMPARE_SIGNED_IN(loggedIn, 200, "email");
+    COMPARE_JSON(loggedIn.body["user"], registered.body["user"]);
+    COMPARE_ERROR(
+        m_server.post("/v1/auth/email/register", emailBody("élève@école.kh", "password-2")), 409, "email_taken");
+}
+
+void ServerHttpTest::namesMustShowWhatTheyHold_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("code");
+
+    const QString registerPath = QStringLiteral("/v1/auth/email/register");
+    const QString phoneStart = QStringLiteral("/v1/auth/phone/start");
+    QTest::addRow("NUL in the name") << registerPath
+                                     << QByteArray(
+                                            R"({"email":"n1@example.com","password":"password-1","name":"Da\u0000ra"})")
+                                     << QStringLiteral("name_invalid");
+    QTest::addRow("escape in the name")
+        << registerPath << QByteArray(R"({"email":"n2@example.com","password":"password-1","name":"\u001b[2JDara"})")
+        << QStringLiteral("name_invalid");
+    QTest::addRow("right-to-left override in the name")
+        << registerPath
+        << QByteArray(R"({"email":"n3@example.com","password":"password-1","name":"Dara\u202egnp.exe"})")
+        << QStringLiteral("name_invalid");
+    QTest::addRow("override in the address")
+        << registerPath << QByteArray(R"({"email":"n\u202e4@example.com","password":"password-1"})")
+        << QStringLiteral("email_invalid");
+    QTest::addRow("control in the phone number")
+        << phoneStart << QByteArray(R"({"phone":"012 345 678\u001b"})") << QStringLiteral("phone_invalid");
+}
+
+void ServerHttpTest::namesMustShowWhatTheyHold()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, code);
+
+    COMPARE_ERROR(m_server.post(path.toStdString(), body.toStdString()), 400, code.toUtf8().constData());
+}
+
+void ServerHttpTest::sessionsTellWhoseTheyAre()
+{
+    const Reply registered = m_server.post("/v1/auth/email/register", emailBody("session@example.com", "password-1"));
+    COMPARE_SIGNED_IN(registered, 201, "email");
+    const auto whose = [this](const std::string& authorization) {
+        return toReply(m_server.client()->Get("/v1/auth/session", { { "Authorization", authorization } }));
+    };
+
+    const Reply session = whose("Bearer " + registered.body.value("token", ""));
+    QCOMPARE(session.status, 200);
+    COMPARE_JSON(session.body, json({ { "user", registered.body["user"] } }));
+    COMPARE_ERROR(whose("Bearer " + std::string(64, '0')), 401, "session_invalid");
+    COMPARE_ERROR(whose(registered.body.value("token", "")), 401, "session_invalid"); // not a bearer token
+    COMPARE_ERROR(m_server.get("/v1/auth/session"), 401, "session_invalid");
 }
 
 void ServerHttpTest::sqlLookingTextIsOnlyData()
@@ -550,6 +616,14 @@ void ServerHttpTest::refusesToStart_data()
                                          << 1 << QString();
     QTest::addRow("database in a missing folder")
         << QStringList { QStringLiteral("--db"), QStringLiteral("/nonexistent/orvo.db") } << 1 << QString();
+    // Codes in replies are for this machine only.
+    QTest::addRow("development mode on every address")
+        << QStringList { QStringLiteral("--dev"), QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0") } << 2
+        << QString();
+    // The running test server holds its file: a second one would split the codes kept in memory.
+    QTest::addRow("database file of a running server") << QStringList { QStringLiteral("--listen"),
+        QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), m_server.databasePath() }
+                                                       << 1 << QString();
     // The port of the running test server: a second server must not share it.
     QTest::addRow("port in use") << QStringList { QStringLiteral("--listen"),
         QStringLiteral("127.0.0.1:") + QString::number(m_server.port()), QStringLiteral("--db"),
