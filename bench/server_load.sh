@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Loads orvo-server on loopback with wrk and a few probes, first on a SQLite file, then as two servers on one
-# PostgreSQL database that the script starts in a temporary folder. Bounded: about 3 minutes at the default length.
+# PostgreSQL database that the script starts in a temporary folder. Bounded: about 6 minutes at the default length.
 #
 #   bench/server_load.sh [build dir (default build/release)] [seconds per wrk run (default 10)]
 #
