@@ -331,7 +331,7 @@ bool HttpTransport::answer(MHD_Connection* connection, RequestState& state)
     RouteOutcome outcome;
     try {
         outcome = work();
-    } catch (const std::exception&) {
+    } catch (...) {
         writeLogLine("internal error on " + state.request.method + ' ' + escapedForLog(pathForLog(state.request.path)));
         outcome = jsonReply(failure(500, "failed"));
     }
@@ -362,7 +362,7 @@ void HttpTransport::runOn(WorkPool& pool, MHD_Connection* connection, RequestSta
             RouteOutcome outcome;
             try {
                 outcome = work();
-            } catch (const std::exception&) {
+            } catch (...) {
                 writeLogLine("internal error on " + what);
                 outcome = jsonReply(failure(500, "failed"));
             }
