@@ -10,6 +10,7 @@ packages=(
     qml6-module-qtquick-templates qml6-module-qtquick-dialogs qml6-module-qtquick-shapes
     qml6-module-qtqml-workerscript qml6-module-qtqml-models
     libqrcodegencpp-dev libcpp-httplib-dev libssl-dev libsodium-dev libsqlite3-dev nlohmann-json3-dev
+    libmicrohttpd-dev libpq-dev libicu-dev postgresql wrk
     libzxing-dev libbenchmark-dev fonts-material-design-icons-iconfont
     xvfb xauth libgl1-mesa-dri xdg-utils dbus-daemon dbus-bin at-spi2-core
 )

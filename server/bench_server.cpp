@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <httplib.h>
-#include <thread>
 
 namespace {
 
@@ -20,14 +19,11 @@ public:
         , m_server(options(m_database))
     {
         m_port = m_server.bind();
-        m_thread = std::thread([this] { m_server.serve(); });
-        while (!m_server.isRunning())
-            std::this_thread::yield();
+        m_server.start();
     }
     ~BenchServer()
     {
-        m_server.stop();
-        m_thread.join();
+        m_server.shutdown(std::chrono::seconds(5));
         for (const char* suffix : { "", "-wal", "-shm" })
             std::filesystem::remove(m_database.string() + suffix);
     }
@@ -45,7 +41,7 @@ private:
     {
         ServerOptions chosen;
         chosen.port = 0;
-        chosen.databasePath = database.string();
+        chosen.database = database.string();
         chosen.quiet = true;
         // The benchmark logs in thousands of times; the limits would stop it after ten.
         chosen.attemptsPerAccount = 1'000'000'000;
@@ -56,7 +52,6 @@ private:
     std::filesystem::path m_database;
     OrvoServer m_server;
     int m_port = 0;
-    std::thread m_thread;
 };
 
 BenchServer& server()

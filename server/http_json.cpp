@@ -9,38 +9,43 @@ JsonReply failure(int status, std::string_view code)
     return JsonReply { status, nlohmann::json { { "error", code } } };
 }
 
-void sendJson(httplib::Response& response, const JsonReply& reply)
+HttpReply jsonReply(const JsonReply& reply)
 {
-    response.status = reply.status;
-    // Replies carry tokens and codes: no cache may keep them.
-    response.set_header("Cache-Control", "no-store");
     // Every text placed in a reply came from parsed JSON or from this server, so it is valid UTF-8; replacing
     // still beats throwing should that ever change.
-    response.set_content(
-        reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json; charset=utf-8");
+    return HttpReply { reply.status, "application/json; charset=utf-8",
+        reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+        // Replies carry tokens and codes: no cache may keep them.
+        { { "Cache-Control", "no-store" } }, false };
 }
 
-void sendHtml(httplib::Response& response, int status, std::string html)
+HttpReply htmlReply(int status, std::string html)
 {
-    response.status = status;
-    response.set_header("Cache-Control", "no-store");
-    // The page decides a sign-in with one click: no other site may frame it, run script in it or learn its
-    // address (which holds the pending id) from a referrer.
-    response.set_header("Content-Security-Policy",
-        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
-    response.set_header("X-Frame-Options", "DENY");
-    response.set_header("Referrer-Policy", "no-referrer");
-    response.set_content(std::move(html), "text/html; charset=utf-8");
+    return HttpReply { status, "text/html; charset=utf-8", std::move(html),
+        {
+            { "Cache-Control", "no-store" },
+            // The page decides a sign-in with one click: no other site may frame it, run script in it or learn its
+            // address (which holds the pending id) from a referrer.
+            { "Content-Security-Policy",
+                "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'" },
+            { "X-Frame-Options", "DENY" },
+            { "Referrer-Policy", "no-referrer" },
+        },
+        false };
 }
 
-std::optional<nlohmann::json> jsonObjectBody(const httplib::Request& request)
+std::string mediaType(std::string_view contentType)
 {
-    std::string mediaType = request.get_header_value("Content-Type");
-    mediaType = mediaType.substr(0, mediaType.find(';'));
-    std::erase_if(mediaType, [](char c) { return c == ' ' || c == '\t'; });
-    std::ranges::transform(mediaType, mediaType.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    std::string type(contentType.substr(0, contentType.find(';')));
+    std::erase_if(type, [](char c) { return c == ' ' || c == '\t'; });
+    std::ranges::transform(type, type.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    return type;
+}
+
+std::optional<nlohmann::json> jsonObjectBody(const HttpRequest& request)
+{
     // Requiring JSON keeps plain HTML forms of other sites from posting here.
-    if (mediaType != "application/json")
+    if (mediaType(request.contentType) != "application/json")
         return std::nullopt;
 
     nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
@@ -49,12 +54,21 @@ std::optional<nlohmann::json> jsonObjectBody(const httplib::Request& request)
     return body;
 }
 
-void postJson(httplib::Server& http, const std::string& path, JsonHandler handler)
+void postJson(Router& router, const std::string& path, JsonHandler handler, Router::Runs runs)
 {
-    http.Post(path, [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-        const auto body = jsonObjectBody(request);
-        sendJson(response, body ? handler(request, *body) : failure(400, "failed"));
-    });
+    router.add(
+        "POST", path,
+        [handler = std::move(handler)](const HttpRequest& request, const std::string&) -> RouteOutcome {
+            const auto body = jsonObjectBody(request);
+            if (!body)
+                return jsonReply(failure(400, "failed"));
+            JsonOutcome outcome = handler(request, *body);
+            if (auto* reply = std::get_if<JsonReply>(&outcome))
+                return jsonReply(*reply);
+            return DeferredReply(
+                [work = std::move(std::get<std::function<JsonReply()>>(outcome))] { return jsonReply(work()); });
+        },
+        runs);
 }
 
 std::optional<std::string> requiredText(const nlohmann::json& object, const char* key)

@@ -1,29 +1,35 @@
 #include "options.h"
 #include "orvo_server.h"
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <exception>
 #include <iostream>
-#include <thread>
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
 
 namespace {
 
-std::atomic<bool> stopRequested { false };
-static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+using namespace std::chrono_literals;
 
-extern "C" void requestStop(int) { stopRequested = true; }
+// Requests being answered get this long to finish once a stop is asked for.
+constexpr auto stopGrace = 5s;
 
-void installSignalHandlers()
+// Every connection holds a descriptor; the usual soft limit of 1024 would refuse clients long before the
+// connection limit does.
+void raiseOpenFileLimit()
 {
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
-#ifdef SIGPIPE
-    // A client that hangs up during a TLS write would otherwise kill the process.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
+
+// Each password hash takes tens of MiB. By default glibc raises its mmap threshold after the first such block is
+// freed, and later ones then stay in each hashing thread's heap: memory climbs under a stream of logins and is not
+// given back. A fixed threshold maps every large block afresh and returns it when the hash is done.
+void returnLargeBlocksToTheSystem() { mallopt(M_MMAP_THRESHOLD, 1024 * 1024); }
 
 } // namespace
 
@@ -41,33 +47,27 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // Blocked before any thread starts, so every thread inherits the mask and only sigwait below takes them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A client that hangs up during a write would otherwise kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    raiseOpenFileLimit();
+    returnLargeBlocksToTheSystem();
+
     try {
         OrvoServer server(std::get<ServerOptions>(parsed));
         server.bind();
-        installSignalHandlers();
-
-        std::atomic<bool> serving { true };
-        bool servedCleanly = false;
-        std::thread listener([&] {
-            servedCleanly = server.serve();
-            serving = false;
-        });
+        server.start();
         // The socket listens already, so a client that reads this line can connect at once.
         std::cout << "listening on " << server.baseUrl() << std::endl;
 
-        // The handler may only set a flag; this loop turns the flag into a stop outside signal context.
-        while (serving && !stopRequested)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // A stop before the listener runs would be lost, and a second stop is not allowed.
-        while (serving && !server.isRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (serving)
-            server.stop();
-        listener.join();
-        if (!stopRequested && !servedCleanly) {
-            std::cerr << "orvo-server: stopped serving unexpectedly\n";
-            return 1;
-        }
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.shutdown(stopGrace);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "orvo-server: " << error.what() << '\n';

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "address_block.h"
 #include "providers.h"
 
 #include <charconv>
@@ -41,7 +42,16 @@ bool parseListenAddress(std::string_view text, ServerOptions& options)
 }
 
 const std::set<std::string_view> valueFlags { "--listen", "--db", "--disable-provider", "--tls-cert", "--tls-key",
-    "--argon-ops", "--argon-mem-kib", "--attempts-per-account", "--attempts-per-peer", "--attempt-window" };
+    "--argon-ops", "--argon-mem-kib", "--hash-workers", "--hash-queue", "--attempts-per-account", "--attempts-per-peer",
+    "--attempt-window", "--max-connections", "--connections-per-address", "--listen-backlog", "--request-timeout" };
+
+template <typename Number> bool readNumber(const std::string& text, Number lowest, Number highest, Number& target)
+{
+    const auto number = parseNumber<Number>(text, lowest, highest);
+    if (number)
+        target = *number;
+    return number.has_value();
+}
 
 } // namespace
 
@@ -81,7 +91,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
         if (flag == "--listen") {
             valid = parseListenAddress(*value, options);
         } else if (flag == "--db") {
-            options.databasePath = *value;
+            options.database = *value;
             valid = !value->empty();
         } else if (flag == "--disable-provider") {
             valid = findProvider(*value) != nullptr;
@@ -93,33 +103,43 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
             options.tlsKeyPath = *value;
             valid = !value->empty();
         } else if (flag == "--argon-ops") {
-            const auto ops = parseNumber<unsigned long long>(
-                *value, crypto_pwhash_OPSLIMIT_MIN, std::min<unsigned long long>(crypto_pwhash_OPSLIMIT_MAX, 64));
-            valid = ops.has_value();
-            options.argonOps = ops.value_or(0);
+            valid = readNumber<unsigned long long>(*value, crypto_pwhash_OPSLIMIT_MIN,
+                std::min<unsigned long long>(crypto_pwhash_OPSLIMIT_MAX, 64), options.argonOps);
         } else if (flag == "--argon-mem-kib") {
             // Capped at 1 GiB: several requests may hash at the same time.
-            const auto kib = parseNumber<std::size_t>(*value, crypto_pwhash_MEMLIMIT_MIN / 1024, 1024 * 1024);
-            valid = kib.has_value();
-            options.argonMemoryKib = kib.value_or(0);
+            valid = readNumber<std::size_t>(
+                *value, crypto_pwhash_MEMLIMIT_MIN / 1024, 1024 * 1024, options.argonMemoryKib);
+        } else if (flag == "--hash-workers") {
+            valid = readNumber<std::size_t>(*value, 1, 256, options.hashWorkers);
+        } else if (flag == "--hash-queue") {
+            std::size_t queue = 0;
+            valid = readNumber<std::size_t>(*value, 0, 4096, queue);
+            options.hashQueue = queue;
         } else if (flag == "--attempts-per-account") {
-            const auto count = parseNumber<std::size_t>(*value, 1, 1'000'000);
-            valid = count.has_value();
-            options.attemptsPerAccount = count.value_or(0);
+            valid = readNumber<std::size_t>(*value, 1, 1'000'000'000, options.attemptsPerAccount);
         } else if (flag == "--attempts-per-peer") {
-            const auto count = parseNumber<std::size_t>(*value, 1, 1'000'000);
-            valid = count.has_value();
-            options.attemptsPerPeer = count.value_or(0);
+            valid = readNumber<std::size_t>(*value, 1, 1'000'000'000, options.attemptsPerPeer);
         } else if (flag == "--attempt-window") {
-            const auto seconds = parseNumber<int>(*value, 1, 86'400);
-            valid = seconds.has_value();
-            options.attemptWindowSeconds = seconds.value_or(0);
+            valid = readNumber<int>(*value, 1, 86'400, options.attemptWindowSeconds);
+        } else if (flag == "--max-connections") {
+            valid = readNumber<unsigned>(*value, 1, 1'000'000, options.maximumConnections);
+        } else if (flag == "--connections-per-address") {
+            valid = readNumber<unsigned>(*value, 1, 1'000'000, options.connectionsPerAddress);
+        } else if (flag == "--listen-backlog") {
+            valid = readNumber<unsigned>(*value, 1, 65'535, options.listenBacklog);
+        } else if (flag == "--request-timeout") {
+            valid = readNumber<int>(*value, 1, 3'600, options.requestTimeoutSeconds);
         }
         if (!valid)
             return OptionsError { "invalid value for " + flag };
     }
     if (options.tlsCertificatePath.empty() != options.tlsKeyPath.empty())
         return OptionsError { "--tls-cert and --tls-key go together" };
+    // Development mode puts sign-in codes in replies: whoever reaches the port could sign in as any phone.
+    if (options.developmentMode && !isLoopbackHost(options.host))
+        return OptionsError { "--dev puts sign-in codes in replies, so it needs a loopback --listen host "
+                              "(127.0.0.1, [::1] or localhost), not "
+            + options.host };
     return options;
 }
 
@@ -136,10 +156,15 @@ std::string helpText()
            "  --listen HOST:PORT          address to listen on (default 127.0.0.1:8787; port 0 picks a free port,\n"
            "                              IPv6 as [::1]:PORT). Once ready, prints one line:\n"
            "                              \"listening on http://HOST:PORT\" (https with TLS).\n"
-           "  --db FILE                   SQLite file with the accounts (default orvo-server.db; created if missing)\n"
+           "  --db FILE|CONNECTION        where the accounts live (default orvo-server.db). A file is SQLite, created\n"
+           "                              if missing (mode 0600) and used by this server alone. A PostgreSQL\n"
+           "                              connection string (postgresql://user@host/db, or \"host=... dbname=...\")\n"
+           "                              keeps all shared state in the database, so several servers can serve the\n"
+           "                              same users; give the password through PGPASSWORD or ~/.pgpass.\n"
            "  --dev                       development mode: phone sign-in works without a text-message gateway and\n"
-           "                              the phone start reply carries the code as \"devCode\". Without it there is\n"
-           "                              no gateway, so phone start and verify answer \"sms_unconfigured\".\n"
+           "                              the phone start reply carries the code as \"devCode\". Needs a loopback\n"
+           "                              --listen host. Without it there is no gateway, so phone start and verify\n"
+           "                              answer \"sms_unconfigured\".\n"
            "  --disable-provider NAME     switch a sign-in provider off (repeatable): "
         + providers
         + ".\n"
@@ -148,18 +173,33 @@ std::string helpText()
           "  --tls-key FILE              PEM private key of the certificate\n"
           "  --argon-ops N               Argon2id passes for new password hashes (default 2)\n"
           "  --argon-mem-kib N           Argon2id memory in KiB for new password hashes (default 19456, minimum 8)\n"
-          "  --attempts-per-account N    sign-in and code attempts per e-mail or phone number per window (default 10)\n"
+          "  --hash-workers N            threads that hash passwords (default: one per core)\n"
+          "  --hash-queue N              register and login requests that may wait for a hashing thread (default:\n"
+          "                              twice the threads); beyond it they get 429 \"rate_limited\" with\n"
+          "                              Retry-After at once\n"
+          "  --attempts-per-account N    per e-mail or phone number and client address block, per window: failed\n"
+          "                              logins, wrong codes, and codes asked for (default 10)\n"
           "  --attempts-per-peer N       sign-in (any method), register and code attempts per client address\n"
-          "                              per window (default 100)\n"
+          "                              block per window (default 100)\n"
           "  --attempt-window SECONDS    length of the sliding window of both limits (default 600)\n"
+          "  --max-connections N         open connections at most (default 1000)\n"
+          "  --connections-per-address N open connections from one client address at most (default 256)\n"
+          "  --listen-backlog N          connections the system holds until they are accepted (default 1024)\n"
+          "  --request-timeout SECONDS   time a client has to send a whole request, and to keep an idle connection\n"
+          "                              open (default 10)\n"
           "  --quiet                     do not log requests to stderr\n"
           "  --help                      show this text\n"
           "\n"
-          "Login ignores \"name\"; only register uses it (blank: the e-mail's local part). Phone codes have 4 digits,\n"
-          "last 5 minutes and allow 5 tries; each code works once. Provider sign-ins are approved or denied on a\n"
-          "consent page this server serves at /consent/<pending>; they expire after 10 minutes.\n"
-          "Too many attempts get 429 \"rate_limited\". Bodies over 64 KiB get 413, chunked bodies 411.\n"
-          "Stops on SIGINT or SIGTERM.\n";
+          "A client address block is one IPv4 /24 or IPv6 /64; every loopback address counts as one.\n"
+          "Login ignores \"name\"; only register uses it (blank: the e-mail's local part). E-mail addresses are\n"
+          "compared after Unicode case folding. Names must not hold control or bidi-formatting characters\n"
+          "(\"name_invalid\"). Phone codes have 4 digits, last 5 minutes and allow 5 tries; each code works once.\n"
+          "Provider sign-ins are approved or denied on a consent page this server serves at /consent/<pending>;\n"
+          "they expire after 10 minutes. Each client address block holds at most 32 codes and 32 sign-ins; a new\n"
+          "one replaces its oldest. Sessions last 30 days; GET /v1/auth/session with \"Authorization: Bearer\n"
+          "<token>\" tells whose a live one is. Too many attempts get 429 \"rate_limited\". Bodies over 64 KiB get\n"
+          "413, chunked bodies 411, and the connection closes after either.\n"
+          "SIGINT or SIGTERM stops accepting, lets requests being answered finish for up to 5 seconds, then exits.\n";
 }
 
 } // namespace orvo::server

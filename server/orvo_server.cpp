@@ -1,29 +1,30 @@
 #include "orvo_server.h"
 
 #include "http_json.h"
+#include "http_transport.h"
 #include "route_estimate.h"
 #include "routes_auth.h"
 #include "routes_provider.h"
+#include "routes_session.h"
 #include "server_context.h"
+#include "work_pool.h"
 
-#include <iostream>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace orvo::server {
 
 namespace {
 
-constexpr std::size_t maximumBodyBytes = 64 * 1024;
+// Hashing runs below the request threads' priority, so estimates and polls come first on a busy machine.
+constexpr int hashingNiceness = 10;
 
-// Pending ids in paths are secrets; the log keeps only the route.
-std::string pathForLog(const std::string& path)
-{
-    for (const std::string_view prefix : { "/v1/auth/pending/", "/consent/" }) {
-        if (path.starts_with(prefix))
-            return std::string(prefix) + "…";
-    }
-    return path;
-}
+// Requests that touch storage and may wait for it; beyond these they get 429 at once.
+constexpr std::size_t storageQueue = 1024;
+
+unsigned cores() { return std::max(1U, std::thread::hardware_concurrency()); }
 
 // The host part of an address a browser can open; a wildcard listener is reached through loopback.
 std::string reachableHost(const std::string& host)
@@ -37,17 +38,14 @@ std::string reachableHost(const std::string& host)
     return host;
 }
 
-// The library's default on Linux is SO_REUSEPORT, which lets a second server bind the same port and take half
-// of the connections (with its own pending sign-ins). Only a restart's lingering sockets may share the address.
-void bindExclusively(socket_t socket)
+std::string fileText(const std::string& path, const std::string& what)
 {
-#ifdef _WIN32
-    const BOOL yes = TRUE;
-    setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
-#else
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-#endif
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file || text.str().empty())
+        throw std::runtime_error("cannot read the TLS " + what + " " + path);
+    return text.str();
 }
 
 JsonReply estimateRoute(const nlohmann::json& body)
@@ -58,82 +56,62 @@ JsonReply estimateRoute(const nlohmann::json& body)
     return JsonReply { 200, { { "minutes", drivingMinutes(route->origin, route->destination) } } };
 }
 
+TransportSettings transportSettings(const ServerOptions& options)
+{
+    TransportSettings settings;
+    settings.host = options.host;
+    settings.port = options.port;
+    if (options.usesTls()) {
+        settings.tlsCertificate = fileText(options.tlsCertificatePath, "certificate");
+        settings.tlsKey = fileText(options.tlsKeyPath, "key");
+    }
+    settings.threads = cores();
+    settings.maximumConnections = options.maximumConnections;
+    settings.connectionsPerAddress = options.connectionsPerAddress;
+    settings.listenBacklog = options.listenBacklog;
+    settings.requestTimeout = std::chrono::seconds(options.requestTimeoutSeconds);
+    settings.logRequests = !options.quiet;
+    return settings;
+}
+
+std::size_t hashWorkers(const ServerOptions& options) { return options.hashWorkers ? options.hashWorkers : cores(); }
+
+// Storage threads mostly wait for the database, so there are more of them than cores.
+std::size_t storageWorkers() { return std::max<std::size_t>(4, 2 * cores()); }
+
 } // namespace
 
 OrvoServer::OrvoServer(ServerOptions options)
-    : m_context(std::make_unique<ServerContext>(std::move(options)))
 {
-    const ServerOptions& chosen = m_context->options;
-    if (chosen.usesTls()) {
-        auto tls = std::make_unique<httplib::SSLServer>(chosen.tlsCertificatePath.c_str(), chosen.tlsKeyPath.c_str());
-        if (!tls->is_valid())
-            throw std::runtime_error(
-                "cannot load the TLS certificate " + chosen.tlsCertificatePath + " and key " + chosen.tlsKeyPath);
-        m_http = std::move(tls);
-    } else {
-        m_http = std::make_unique<httplib::Server>();
-    }
-    registerRoutes();
+    TransportSettings settings = transportSettings(options);
+    const std::size_t workers = hashWorkers(options);
+    const std::size_t queue = options.hashQueue.value_or(2 * workers);
+    // Every storage thread and every hashing thread may hold a database connection at once.
+    m_context = std::make_unique<ServerContext>(std::move(options), storageWorkers() + workers + 1);
+    registerAuthRoutes(m_router, *m_context);
+    registerProviderRoutes(m_router, *m_context);
+    registerSessionRoute(m_router, *m_context);
+    // Pure arithmetic: answered on the thread that read it, behind nothing.
+    postJson(
+        m_router, "/v1/route", [](const HttpRequest&, const nlohmann::json& body) { return estimateRoute(body); },
+        Router::Runs::OnEventLoop);
+    m_storage = std::make_unique<WorkPool>(storageWorkers(), storageQueue, "orvo-store", 0);
+    m_hashing = std::make_unique<WorkPool>(workers, queue, "orvo-hash", hashingNiceness);
+    m_transport = std::make_unique<HttpTransport>(std::move(settings), m_router, *m_storage, *m_hashing);
 }
 
-OrvoServer::~OrvoServer() = default;
-
-void OrvoServer::registerRoutes()
+OrvoServer::~OrvoServer()
 {
-    httplib::Server& http = *m_http;
-    http.set_socket_options(bindExclusively);
-    // Headers and body leave in separate writes; with Nagle's algorithm the body would wait for the client's
-    // delayed acknowledgement, some 40 ms per reply.
-    http.set_tcp_nodelay(true);
-    http.set_payload_max_length(maximumBodyBytes);
-
-    // The library holds only bodies with a length to its limit; a chunked body would be read whole into memory.
-    // The client always sends a length, so a chunked request is refused before its body is read.
-    http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (!request.has_header("Transfer-Encoding"))
-            return httplib::Server::HandlerResponse::Unhandled;
-        sendJson(response, failure(411, "failed"));
-        return httplib::Server::HandlerResponse::Handled;
-    });
-
-    registerAuthRoutes(http, *m_context);
-    registerProviderRoutes(http, *m_context);
-    postJson(
-        http, "/v1/route", [](const httplib::Request&, const nlohmann::json& body) { return estimateRoute(body); });
-
-    // Statuses that the library sets by itself (unknown path 404, body too large 413, unreadable request 400)
-    // arrive here without a body; they get the same JSON shape as every other reply.
-    const httplib::Server::HandlerWithResponse fillEmptyError
-        = [](const httplib::Request&, httplib::Response& response) {
-              if (!response.body.empty())
-                  return httplib::Server::HandlerResponse::Unhandled;
-              sendJson(response, failure(response.status, response.status == 404 ? "not_found" : "failed"));
-              return httplib::Server::HandlerResponse::Handled;
-          };
-    http.set_error_handler(fillEmptyError);
-    http.set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr) {
-        std::cerr << "internal error on " << request.method << ' ' << pathForLog(request.path) << '\n';
-        sendJson(response, failure(500, "failed"));
-    });
-    if (!m_context->options.quiet) {
-        http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            // One write per line keeps lines of parallel requests apart.
-            std::cerr << (request.method + ' ' + pathForLog(request.path) + ' ' + std::to_string(response.status)
-                + '\n');
-        });
-    }
+    if (m_started)
+        shutdown(std::chrono::seconds(0));
+    m_storage->stop();
+    m_hashing->stop();
 }
 
 int OrvoServer::bind()
 {
     const ServerOptions& options = m_context->options;
-    int port = options.port;
-    if (port == 0)
-        port = m_http->bind_to_any_port(options.host);
-    else if (!m_http->bind_to_port(options.host, port))
-        port = -1;
-    if (port <= 0)
-        throw std::runtime_error("cannot listen on " + options.host + " port " + std::to_string(options.port));
+    const int port = m_transport->bind();
     m_context->baseUrl
         = (options.usesTls() ? "https://" : "http://") + reachableHost(options.host) + ":" + std::to_string(port);
     return port;
@@ -141,10 +119,29 @@ int OrvoServer::bind()
 
 const std::string& OrvoServer::baseUrl() const { return m_context->baseUrl; }
 
-bool OrvoServer::serve() { return m_http->listen_after_bind(); }
+void OrvoServer::start()
+{
+    m_transport->start();
+    m_started = true;
+}
 
-bool OrvoServer::isRunning() const { return m_http->is_running(); }
-
-void OrvoServer::stop() { m_http->stop(); }
+void OrvoServer::shutdown(std::chrono::steady_clock::duration grace)
+{
+    if (!m_started || m_stopped)
+        return;
+    m_stopped = true;
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    // The last part of the grace is kept for the replies of the hashes that are cancelled.
+    const auto flush = std::min<std::chrono::steady_clock::duration>(grace / 5, 1s);
+    m_transport->stopAccepting();
+    m_transport->waitUntilIdle(deadline - flush);
+    // Work still queued answers 503 now; what runs finishes. The replies go out before the end. Storage first: its
+    // work may hand a hash on.
+    m_storage->stop();
+    m_hashing->stop();
+    m_transport->waitUntilIdle(std::max(deadline, std::chrono::steady_clock::now() + 100ms));
+    m_transport->stop();
+}
 
 } // namespace orvo::server

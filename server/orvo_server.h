@@ -1,48 +1,49 @@
 #pragma once
 
 #include "options.h"
+#include "router.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace orvo::server {
 
+class HttpTransport;
+class WorkPool;
 struct ServerContext;
 
 /// @brief The HTTP(S) server with every endpoint wired to the shared context.
 class OrvoServer {
 public:
-    /// Opens the store and loads the TLS files; throws std::runtime_error with a message for a person.
+    /// Opens the storage and reads the TLS files; throws std::runtime_error with a message for a person.
     explicit OrvoServer(ServerOptions options);
     ~OrvoServer();
     OrvoServer(const OrvoServer&) = delete;
     OrvoServer& operator=(const OrvoServer&) = delete;
 
-    /// Binds and starts listening (connections wait in the backlog until serve()); returns the port.
+    /// Binds and starts listening (connections wait in the backlog until start()); returns the port.
     /// Throws std::runtime_error when the address cannot be bound.
     int bind();
 
     /// Where a browser reaches this server, e.g. "http://127.0.0.1:8787"; valid after bind().
     const std::string& baseUrl() const;
 
-    /// Serves until stop(); false when serving failed.
-    bool serve();
+    /// Starts serving on threads of its own. Throws std::runtime_error.
+    void start();
 
-    /// True from when serve() has started listening until it stops.
-    bool isRunning() const;
-
-    /// Call once, from any thread, while isRunning(); serve() returns once running requests are done.
-    void stop();
+    /// Stops accepting, lets the requests being answered finish within `grace`, then ends every connection.
+    /// Safe to call more than once.
+    void shutdown(std::chrono::steady_clock::duration grace);
 
 private:
-    void registerRoutes();
-
     std::unique_ptr<ServerContext> m_context;
-    std::unique_ptr<httplib::Server> m_http;
+    Router m_router;
+    std::unique_ptr<WorkPool> m_storage;
+    std::unique_ptr<WorkPool> m_hashing;
+    std::unique_ptr<HttpTransport> m_transport;
+    bool m_started = false;
+    bool m_stopped = false;
 };
 
 } // namespace orvo::server

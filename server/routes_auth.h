@@ -1,14 +1,11 @@
 #pragma once
 
-namespace httplib {
-class Server;
-}
-
 namespace orvo::server {
 
+class Router;
 struct ServerContext;
 
-/// E-mail register and login, phone start and verify.
-void registerAuthRoutes(httplib::Server& http, ServerContext& context);
+/// E-mail register and login (hashed on the work pool), phone start and verify.
+void registerAuthRoutes(Router& router, ServerContext& context);
 
 } // namespace orvo::server

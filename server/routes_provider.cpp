@@ -1,6 +1,7 @@
 #include "routes_provider.h"
 
 #include "consent_page.h"
+#include "form_fields.h"
 #include "http_json.h"
 #include "providers.h"
 #include "server_context.h"
@@ -10,12 +11,10 @@ namespace orvo::server {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The login key of the one demo account per provider.
 constexpr std::string_view demoLoginKey = "demo";
 
-JsonReply startProvider(ServerContext& context, const httplib::Request& request, const nlohmann::json& body)
+JsonReply startProvider(ServerContext& context, const HttpRequest& request, const nlohmann::json& body)
 {
     const auto method = requiredText(body, "provider");
     if (!method)
@@ -24,104 +23,97 @@ JsonReply startProvider(ServerContext& context, const httplib::Request& request,
         return failure(400, "provider_unconfigured");
     if (context.options.disabledProviders.contains(*method))
         return failure(503, "provider_unconfigured");
-    // Each start holds memory for ten minutes; one address must not fill the table and lock everyone out.
-    if (!context.peerAttempts.tryAttempt("peer:" + request.remote_addr, Clock::now()))
+    // Each start holds an entry for ten minutes; the block's own oldest makes room, so no one is locked out.
+    if (!context.storage.blockAttempts->tryAttempt(request.addressBlock, Clock::now()))
         return failure(429, "rate_limited");
 
-    const auto id = context.pendingSignIns.start(*method, Clock::now());
-    if (!id)
-        return failure(429, "rate_limited");
-    return JsonReply { 200, { { "pending", *id }, { "url", context.baseUrl + "/consent/" + *id } } };
+    const std::string id = context.storage.pendingSignIns->start(*method, request.addressBlock, Clock::now());
+    return JsonReply { 200, { { "pending", id }, { "url", context.baseUrl + "/consent/" + id } } };
 }
 
 JsonReply pollPending(ServerContext& context, const std::string& id)
 {
-    auto outcome = context.pendingSignIns.poll(id, Clock::now());
+    auto outcome = context.storage.pendingSignIns->poll(id, Clock::now());
     if (!outcome)
         return failure(404, "pending_unknown");
     return JsonReply { 200, std::move(*outcome) };
 }
 
-void showConsent(ServerContext& context, const std::string& id, httplib::Response& response)
+HttpReply showConsent(ServerContext& context, const std::string& id)
 {
-    const auto view = context.pendingSignIns.openConsent(id, Clock::now());
+    const auto view = context.storage.pendingSignIns->openConsent(id, Clock::now());
     const Provider* provider = view ? findProvider(view->provider) : nullptr;
-    if (!provider) {
-        sendHtml(response, 404, renderNoticePage("Sign-in not found", "This sign-in has expired or never existed."));
-    } else if (!view->waiting) {
-        sendHtml(response, 409, renderNoticePage("Already answered", "This sign-in was approved or denied already."));
-    } else {
-        sendHtml(response, 200,
-            renderConsentPage(ConsentPage {
-                provider->title, provider->demoDisplayName, provider->demoHandle, "/consent/" + id, view->nonce }));
-    }
+    if (!provider)
+        return htmlReply(404, renderNoticePage("Sign-in not found", "This sign-in has expired or never existed."));
+    if (!view->waiting)
+        return htmlReply(409, renderNoticePage("Already answered", "This sign-in was approved or denied already."));
+    return htmlReply(200,
+        renderConsentPage(ConsentPage {
+            provider->title, provider->demoDisplayName, provider->demoHandle, "/consent/" + id, view->nonce }));
 }
 
 nlohmann::json approvedOutcome(ServerContext& context, const Provider& provider)
 {
-    const Account account = context.store.findOrInsertAccount(
+    const Account account = context.storage.accounts->findOrInsertAccount(
         Account { newAccountId(), std::string(provider.method), std::string(demoLoginKey),
             std::string(provider.demoHandle), std::string(provider.demoDisplayName), std::nullopt });
-    nlohmann::json outcome = openSession(context.store, account);
+    nlohmann::json outcome = openSession(*context.storage.accounts, account);
     outcome["status"] = "ready";
     return outcome;
 }
 
-void decideConsent(
-    ServerContext& context, const std::string& id, const httplib::Request& request, httplib::Response& response)
+HttpReply decideConsent(ServerContext& context, const std::string& id, const HttpRequest& request)
 {
-    const std::string decision = request.get_param_value("decision");
-    if (decision != "approve" && decision != "deny") {
-        sendHtml(response, 400, renderNoticePage("Nothing decided", "Choose Approve or Deny on the sign-in page."));
-        return;
-    }
-    const auto claim = context.pendingSignIns.claim(id, request.get_param_value("nonce"), Clock::now());
+    // Only a form body counts, as a browser posts it; the same fields in the address do not.
+    const std::string form
+        = mediaType(request.contentType) == "application/x-www-form-urlencoded" ? request.body : std::string();
+    const std::string decision = formField(form, "decision");
+    if (decision != "approve" && decision != "deny")
+        return htmlReply(400, renderNoticePage("Nothing decided", "Choose Approve or Deny on the sign-in page."));
+    PendingSignInStore& pending = *context.storage.pendingSignIns;
+    const auto claim = pending.claim(id, formField(form, "nonce"), Clock::now());
     const Provider* provider = findProvider(claim.provider);
     switch (claim.outcome) {
-    case PendingSignIns::Claim::Unknown:
-        sendHtml(response, 404, renderNoticePage("Sign-in not found", "This sign-in has expired or never existed."));
-        return;
-    case PendingSignIns::Claim::AlreadyDecided:
-        sendHtml(response, 409, renderNoticePage("Already answered", "This sign-in was approved or denied already."));
-        return;
-    case PendingSignIns::Claim::WrongNonce:
-        sendHtml(response, 403, renderNoticePage("Page out of date", "Open the sign-in page again and choose there."));
-        return;
-    case PendingSignIns::Claim::Claimed:
+    case PendingSignInStore::Claim::Unknown:
+        return htmlReply(404, renderNoticePage("Sign-in not found", "This sign-in has expired or never existed."));
+    case PendingSignInStore::Claim::AlreadyDecided:
+        return htmlReply(409, renderNoticePage("Already answered", "This sign-in was approved or denied already."));
+    case PendingSignInStore::Claim::WrongNonce:
+        return htmlReply(403, renderNoticePage("Page out of date", "Open the sign-in page again and choose there."));
+    case PendingSignInStore::Claim::Claimed:
         break;
     }
 
     if (decision == "deny" || !provider) {
-        context.pendingSignIns.finish(id, { { "status", "error" }, { "error", "access_denied" } });
-        sendHtml(response, 200, renderNoticePage("Sign-in denied", "Orvo was not signed in. You can close this page."));
-        return;
+        pending.finish(id, { { "status", "error" }, { "error", "access_denied" } });
+        return htmlReply(200, renderNoticePage("Sign-in denied", "Orvo was not signed in. You can close this page."));
     }
     try {
-        context.pendingSignIns.finish(id, approvedOutcome(context, *provider));
+        pending.finish(id, approvedOutcome(context, *provider));
     } catch (...) {
         // The client is polling: tell it, rather than leave it waiting for an outcome that never comes.
-        context.pendingSignIns.finish(id, { { "status", "error" }, { "error", "failed" } });
+        pending.finish(id, { { "status", "error" }, { "error", "failed" } });
         throw;
     }
-    sendHtml(response, 200, renderNoticePage("Signed in", "Return to Orvo; it continues by itself."));
+    return htmlReply(200, renderNoticePage("Signed in", "Return to Orvo; it continues by itself."));
 }
 
 } // namespace
 
-void registerProviderRoutes(httplib::Server& http, ServerContext& context)
+void registerProviderRoutes(Router& router, ServerContext& context)
 {
-    postJson(http, "/v1/auth/provider/start", [&context](const httplib::Request& request, const nlohmann::json& body) {
+    postJson(router, "/v1/auth/provider/start", [&context](const HttpRequest& request, const nlohmann::json& body) {
         return startProvider(context, request, body);
     });
-    http.Get("/v1/auth/pending/([^/]+)", [&context](const httplib::Request& request, httplib::Response& response) {
-        sendJson(response, pollPending(context, request.matches[1]));
+    router.addWithId("GET", "/v1/auth/pending/", [&context](const HttpRequest&, const std::string& id) -> RouteOutcome {
+        return jsonReply(pollPending(context, id));
     });
-    http.Get("/consent/([^/]+)", [&context](const httplib::Request& request, httplib::Response& response) {
-        showConsent(context, request.matches[1], response);
-    });
-    http.Post("/consent/([^/]+)", [&context](const httplib::Request& request, httplib::Response& response) {
-        decideConsent(context, request.matches[1], request, response);
-    });
+    router.addWithId("GET", "/consent/",
+        [&context](const HttpRequest&, const std::string& id) -> RouteOutcome { return showConsent(context, id); });
+    router.addWithId(
+        "POST", "/consent/", [&context](const HttpRequest& request, const std::string& id) -> RouteOutcome {
+            return decideConsent(context, id, request);
+        });
 }
 
 } // namespace orvo::server

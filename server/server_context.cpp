@@ -8,23 +8,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto phoneCodeLifetime = 5min;
-constexpr int phoneCodeGuesses = 5;
-// Bounds the memory that a flood of starts can take; each entry is a few hundred bytes.
-constexpr std::size_t phoneCodeCapacity = 10'000;
-constexpr auto pendingSignInLifetime = 10min;
-constexpr std::size_t pendingSignInCapacity = 10'000;
+// Each entry is a few hundred bytes; these bound the memory a flood of starts can take. A block holds enough for a
+// household or an office behind one address, and a flood from one block only replaces its own entries.
+constexpr PhoneCodeRules phoneCodeRules { 5min, 5, 10'000, 32 };
+constexpr PendingSignInRules pendingSignInRules { 10min, 10'000, 32 };
+
+StorageRules storageRules(const ServerOptions& options)
+{
+    const auto window = std::chrono::seconds(options.attemptWindowSeconds);
+    return StorageRules { phoneCodeRules, pendingSignInRules, AttemptRules { options.attemptsPerAccount, window },
+        AttemptRules { options.attemptsPerPeer, window } };
+}
 
 } // namespace
 
-ServerContext::ServerContext(ServerOptions serverOptions)
+ServerContext::ServerContext(ServerOptions serverOptions, std::size_t connections)
     : options(std::move(serverOptions))
-    , store(options.databasePath)
+    , storage(openStorage(options.database, storageRules(options), connections))
     , passwords(ArgonCost { options.argonOps, options.argonMemoryKib * 1024 })
-    , accountAttempts(options.attemptsPerAccount, std::chrono::seconds(options.attemptWindowSeconds))
-    , peerAttempts(options.attemptsPerPeer, std::chrono::seconds(options.attemptWindowSeconds))
-    , phoneCodes(phoneCodeLifetime, phoneCodeGuesses, phoneCodeCapacity)
-    , pendingSignIns(pendingSignInLifetime, pendingSignInCapacity)
 {
 }
 

@@ -1,6 +1,11 @@
 #include "validation.h"
 
+#include "unicode_text.h"
+
 #include <algorithm>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+#include <vector>
 
 namespace orvo::server {
 
@@ -54,6 +59,39 @@ bool looksLikeEmail(std::string_view address)
     return topLevel.size() >= 2 && !std::ranges::all_of(topLevel, isAsciiDigit);
 }
 
+// The compatibility case fold of the whole address: "ÉLÈVE@ÉCOLE.KH", "élève@école.kh" and the same letters
+// typed as a base letter and a combining accent all give one key. Nothing when ICU cannot fold the text.
+std::optional<std::string> caseFolded(std::string_view utf8)
+{
+    if (std::ranges::none_of(utf8, isNonAscii)) {
+        std::string folded(utf8);
+        std::ranges::transform(folded, folded.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+        return folded;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* fold = unorm2_getNFKCCasefoldInstance(&status);
+    std::vector<UChar> wide(utf8.size() + 1);
+    int32_t wideLength = 0;
+    u_strFromUTF8(wide.data(), int32_t(wide.size()), &wideLength, utf8.data(), int32_t(utf8.size()), &status);
+    // Folding lengthens some text ("ß" becomes "ss", one ligature eighteen letters): ask again with the room it needs.
+    std::vector<UChar> foldedWide(std::size_t(wideLength) * 2 + 16);
+    int32_t foldedLength
+        = unorm2_normalize(fold, wide.data(), wideLength, foldedWide.data(), int32_t(foldedWide.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        foldedWide.resize(std::size_t(foldedLength));
+        foldedLength
+            = unorm2_normalize(fold, wide.data(), wideLength, foldedWide.data(), int32_t(foldedWide.size()), &status);
+    }
+    std::string folded(std::size_t(foldedLength) * 3, '\0');
+    int32_t foldedBytes = 0;
+    u_strToUTF8(folded.data(), int32_t(folded.size()), &foldedBytes, foldedWide.data(), foldedLength, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    folded.resize(std::size_t(foldedBytes));
+    return folded;
+}
+
 } // namespace
 
 std::string_view trimmed(std::string_view text)
@@ -75,10 +113,12 @@ std::size_t codePointCount(std::string_view utf8)
 std::optional<std::string> emailAccountKey(std::string_view typed)
 {
     const std::string_view address = trimmed(typed);
-    if (address.size() > maximumEmailLength || !looksLikeEmail(address))
+    if (address.size() > maximumEmailLength || !isPlainText(address) || !looksLikeEmail(address))
         return std::nullopt;
-    std::string key(address);
-    std::ranges::transform(key, key.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    auto key = caseFolded(address);
+    // Folding maps look-alikes such as the full-width "＠" to their plain forms; the key must still be one address.
+    if (!key || key->size() > maximumEmailLength || !looksLikeEmail(*key))
+        return std::nullopt;
     return key;
 }
 
@@ -104,5 +144,9 @@ std::optional<std::string> displayNameForRegistration(std::string_view name, std
         return std::nullopt;
     return std::string(chosen);
 }
+
+bool displayNameAllowed(std::string_view name) { return isPlainText(name); }
+
+bool phoneTextAllowed(std::string_view typed) { return isPlainText(typed); }
 
 } // namespace orvo::server

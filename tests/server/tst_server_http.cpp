@@ -1,215 +1,12 @@
 // Starts the real orvo-server on a free loopback port with a temporary database and speaks HTTP to it.
 
-#include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QProcess>
+#include "serverprocess.h"
+
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <httplib.h>
-#include <memory>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/prctl.h>
-#endif
-#include <nlohmann/json.hpp>
-
 using nlohmann::json;
-
-namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-constexpr auto jsonContentType = "application/json; charset=utf-8";
-// Argon2id at libsodium's minimum: the tests exercise the hashing path, not its cost.
-const QStringList cheapHashing { QStringLiteral("--argon-ops"), QStringLiteral("1"), QStringLiteral("--argon-mem-kib"),
-    QStringLiteral("8"), QStringLiteral("--quiet") };
-
-struct Reply {
-    int status = 0; // 0: no HTTP reply at all
-    std::string contentType;
-    std::string text;
-    json body; // discarded unless the text is JSON
-
-    std::string error() const { return body.is_object() ? body.value("error", "") : ""; }
-};
-
-Reply toReply(const httplib::Result& result)
-{
-    if (!result)
-        return {};
-    return Reply { result->status, result->get_header_value("Content-Type"), result->body,
-        json::parse(result->body, nullptr, false) };
-}
-
-/// @brief One orvo-server process with its own database, stopped when the test is done with it.
-class ServerProcess {
-public:
-    ServerProcess()
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-#ifdef Q_OS_LINUX
-        // A test that crashes or is killed by its watchdog runs no destructor; the server must not outlive it.
-        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-#endif
-    }
-    ~ServerProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    /// Starts the server with a fresh database (or `databasePath`) and reads its first line; false when that
-    /// line does not come.
-    bool start(const QStringList& extraArguments, const QString& databasePath = {})
-    {
-        if (!m_directory.isValid())
-            return false;
-        QStringList arguments { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"),
-            databasePath.isEmpty() ? m_directory.filePath(QStringLiteral("orvo.db")) : databasePath };
-        m_process.start(QStringLiteral(ORVO_SERVER_EXECUTABLE), arguments + extraArguments);
-        m_firstLine = readLine(QDeadlineTimer(20'000));
-        const auto match
-            = QRegularExpression(QStringLiteral("^listening on (https?)://127\\.0\\.0\\.1:(\\d+)$")).match(m_firstLine);
-        if (!match.hasMatch())
-            return false;
-        m_tls = match.captured(1) == QLatin1String("https");
-        m_port = match.captured(2).toInt();
-        return m_port > 0;
-    }
-
-    QString firstLine() const { return m_firstLine; }
-    QString baseUrl() const
-    {
-        return (m_tls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:"))
-            + QString::number(m_port);
-    }
-    int port() const { return m_port; }
-    QString databasePath() const { return m_directory.filePath(QStringLiteral("orvo.db")); }
-    bool running() const { return m_process.state() == QProcess::Running; }
-
-    std::unique_ptr<httplib::Client> client(const std::string& caCertificate = {}) const
-    {
-        auto client = std::make_unique<httplib::Client>(
-            (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port));
-        client->set_connection_timeout(10);
-        client->set_read_timeout(30);
-        if (!caCertificate.empty())
-            client->set_ca_cert_path(caCertificate.c_str());
-        return client;
-    }
-
-    Reply post(const std::string& path, const std::string& body, const char* contentType = "application/json") const
-    {
-        return toReply(client()->Post(path.c_str(), body, contentType));
-    }
-    Reply post(const std::string& path, const json& body) const { return post(path, body.dump()); }
-    Reply get(const std::string& path) const { return toReply(client()->Get(path.c_str())); }
-
-    /// Sends bytes as they are and reads the first reply.
-    Reply raw(const QByteArray& request) const
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-        if (!socket.waitForConnected(10'000))
-            return {};
-        socket.write(request);
-        QByteArray received;
-        qsizetype headerEnd = -1;
-        qsizetype length = -1;
-        const QDeadlineTimer deadline(30'000);
-        while (length < 0 || received.size() < headerEnd + 4 + length) {
-            if (!socket.waitForReadyRead(int(deadline.remainingTime())))
-                return {};
-            received += socket.readAll();
-            headerEnd = received.indexOf("\r\n\r\n");
-            const auto match = QRegularExpression(
-                QStringLiteral("\r\nContent-Length: (\\d+)\r\n"), QRegularExpression::CaseInsensitiveOption)
-                                   .match(QString::fromLatin1(received.left(headerEnd + 2)));
-            if (headerEnd >= 0 && match.hasMatch())
-                length = match.captured(1).toLongLong();
-        }
-        const QString head = QString::fromLatin1(received.left(headerEnd));
-        const std::string text = received.mid(headerEnd + 4, length).toStdString();
-        return Reply { head.section(u' ', 1, 1).toInt(),
-            QRegularExpression(QStringLiteral("\r\nContent-Type: ([^\r]*)"), QRegularExpression::CaseInsensitiveOption)
-                .match(head)
-                .captured(1)
-                .toStdString(),
-            text, json::parse(text, nullptr, false) };
-    }
-
-    /// SIGTERM, then the exit code once the process has ended (-1 if it does not end).
-    int terminate()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(20'000))
-            return -1;
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-
-private:
-    QString readLine(QDeadlineTimer deadline)
-    {
-        while (!m_process.canReadLine() && !deadline.hasExpired()) {
-            if (!m_process.waitForReadyRead(int(deadline.remainingTime())) && m_process.state() == QProcess::NotRunning)
-                break;
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-    QTemporaryDir m_directory;
-    QProcess m_process;
-    QString m_firstLine;
-    int m_port = 0;
-    bool m_tls = false;
-};
-
-json emailBody(const std::string& email, const std::string& password, const std::string& name = "")
-{
-    return json { { "email", email }, { "password", password }, { "name", name } };
-}
-
-const json routeBody { { "originLat", 11.5564 + 2.4 / 111 }, { "originLng", 104.9282 }, { "destLat", 11.5564 },
-    { "destLng", 104.9282 }, { "mode", "DRIVE" } };
-
-} // namespace
-
-// QCOMPARE cannot take JSON values (they convert to too many things); this prints both sides on a mismatch.
-#define COMPARE_JSON(actual, expected)                                                                                 \
-    do {                                                                                                               \
-        const json actualValue = (actual);                                                                             \
-        const json expectedValue = (expected);                                                                         \
-        QVERIFY2(actualValue == expectedValue, (actualValue.dump() + " != " + expectedValue.dump()).c_str());          \
-    } while (false)
-
-// Compares status, error code and content type of a JSON error reply, reporting from the test function itself.
-#define COMPARE_ERROR(reply, expectedStatus, expectedCode)                                                             \
-    do {                                                                                                               \
-        const Reply& checked = (reply);                                                                                \
-        QCOMPARE(checked.status, expectedStatus);                                                                      \
-        QCOMPARE(qs(checked.error()), QString::fromUtf8(expectedCode));                                                \
-        QCOMPARE(qs(checked.contentType), QString::fromUtf8(jsonContentType));                                         \
-    } while (false)
-
-#define COMPARE_SIGNED_IN(reply, expectedStatus, expectedMethod)                                                       \
-    do {                                                                                                               \
-        const Reply& checked = (reply);                                                                                \
-        QCOMPARE(checked.status, expectedStatus);                                                                      \
-        QCOMPARE(qs(checked.contentType), QString::fromUtf8(jsonContentType));                                         \
-        QVERIFY2(checked.body.contains("user") && checked.body["user"].is_object(), checked.text.c_str());             \
-        QCOMPARE(qs(checked.body["user"].value("method", "")), QString::fromUtf8(expectedMethod));                     \
-        QVERIFY(!checked.body["user"].value("id", "").empty());                                                        \
-        QVERIFY(checked.body["user"]["displayName"].is_string());                                                      \
-        QVERIFY(checked.body["user"]["handle"].is_string());                                                           \
-        QCOMPARE(checked.body.value("token", "").size(), std::size_t(64));                                             \
-    } while (false)
 
 class ServerHttpTest : public QObject {
     Q_OBJECT
@@ -222,6 +19,10 @@ private Q_SLOTS:
     void emailRefusals_data();
     void emailRefusals();
     void sqlLookingTextIsOnlyData();
+    void addressesFoldBeyondAscii();
+    void namesMustShowWhatTheyHold_data();
+    void namesMustShowWhatTheyHold();
+    void sessionsTellWhoseTheyAre();
     void malformedRequests_data();
     void malformedRequests();
     void unknownPathsAreJson404_data();
@@ -254,7 +55,8 @@ private:
 
 void ServerHttpTest::initTestCase()
 {
-    QVERIFY2(m_server.start(QStringList { QStringLiteral("--dev") } + cheapHashing), qPrintable(m_server.firstLine()));
+    QVERIFY2(
+        m_server.start(QStringList { QStringLiteral("--dev") } + cheapHashing()), qPrintable(m_server.firstLine()));
 }
 
 void ServerHttpTest::cleanup()
@@ -329,6 +131,68 @@ void ServerHttpTest::emailRefusals()
 
     COMPARE_ERROR(m_server.post(path.toStdString(), emailBody(email.toStdString(), password.toStdString())), status,
         code.toUtf8().constData());
+}
+
+void ServerHttpTest::addressesFoldBeyondAscii()
+{
+    const Reply registered = m_server.post("/v1/auth/email/register", emailBody("Élève@École.kh", "password-1"));
+    COMPARE_SIGNED_IN(registered, 201, "email");
+    const Reply loggedIn = m_server.post("/v1/auth/email/login", emailBody("ÉLÈVE@ÉCOLE.KH", "password-1"));
+    COMPARE_SIGNED_IN(loggedIn, 200, "email");
+    COMPARE_JSON(loggedIn.body["user"], registered.body["user"]);
+    COMPARE_ERROR(
+        m_server.post("/v1/auth/email/register", emailBody("élève@école.kh", "password-2")), 409, "email_taken");
+}
+
+void ServerHttpTest::namesMustShowWhatTheyHold_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("code");
+
+    const QString registerPath = QStringLiteral("/v1/auth/email/register");
+    const QString phoneStart = QStringLiteral("/v1/auth/phone/start");
+    QTest::addRow("NUL in the name") << registerPath
+                                     << QByteArray(
+                                            R"({"email":"n1@example.com","password":"password-1","name":"Da\u0000ra"})")
+                                     << QStringLiteral("name_invalid");
+    QTest::addRow("escape in the name")
+        << registerPath << QByteArray(R"({"email":"n2@example.com","password":"password-1","name":"\u001b[2JDara"})")
+        << QStringLiteral("name_invalid");
+    QTest::addRow("right-to-left override in the name")
+        << registerPath
+        << QByteArray(R"({"email":"n3@example.com","password":"password-1","name":"Dara\u202egnp.exe"})")
+        << QStringLiteral("name_invalid");
+    QTest::addRow("override in the address")
+        << registerPath << QByteArray(R"({"email":"n\u202e4@example.com","password":"password-1"})")
+        << QStringLiteral("email_invalid");
+    QTest::addRow("control in the phone number")
+        << phoneStart << QByteArray(R"({"phone":"012 345 678\u001b"})") << QStringLiteral("phone_invalid");
+}
+
+void ServerHttpTest::namesMustShowWhatTheyHold()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, code);
+
+    COMPARE_ERROR(m_server.post(path.toStdString(), body.toStdString()), 400, code.toUtf8().constData());
+}
+
+void ServerHttpTest::sessionsTellWhoseTheyAre()
+{
+    const Reply registered = m_server.post("/v1/auth/email/register", emailBody("session@example.com", "password-1"));
+    COMPARE_SIGNED_IN(registered, 201, "email");
+    const auto whose = [this](const std::string& authorization) {
+        return toReply(m_server.client()->Get("/v1/auth/session", { { "Authorization", authorization } }));
+    };
+
+    const Reply session = whose("Bearer " + registered.body.value("token", ""));
+    QCOMPARE(session.status, 200);
+    COMPARE_JSON(session.body, json({ { "user", registered.body["user"] } }));
+    COMPARE_ERROR(whose("Bearer " + std::string(64, '0')), 401, "session_invalid");
+    COMPARE_ERROR(whose(registered.body.value("token", "")), 401, "session_invalid"); // not a bearer token
+    COMPARE_ERROR(m_server.get("/v1/auth/session"), 401, "session_invalid");
 }
 
 void ServerHttpTest::sqlLookingTextIsOnlyData()
@@ -643,7 +507,7 @@ void ServerHttpTest::withoutDevelopmentMode()
 {
     ServerProcess production;
     QVERIFY2(production.start(
-                 QStringList { QStringLiteral("--disable-provider"), QStringLiteral("facebook") } + cheapHashing),
+                 QStringList { QStringLiteral("--disable-provider"), QStringLiteral("facebook") } + cheapHashing()),
         qPrintable(production.firstLine()));
 
     const Reply started = production.post("/v1/auth/phone/start", json { { "phone", "012 345 678" } });
@@ -666,7 +530,7 @@ void ServerHttpTest::attemptsAreRateLimited()
     ServerProcess limited;
     QVERIFY(limited.start(QStringList { QStringLiteral("--dev"), QStringLiteral("--attempts-per-account"),
                               QStringLiteral("3"), QStringLiteral("--attempts-per-peer"), QStringLiteral("6") }
-        + cheapHashing));
+        + cheapHashing()));
 
     COMPARE_SIGNED_IN(limited.post("/v1/auth/email/register", emailBody("a@example.com", "password-1")), 201, "email");
     for (int attempt = 0; attempt < 3; ++attempt)
@@ -691,13 +555,13 @@ void ServerHttpTest::accountsOutliveARestart()
     const QString database = directory.filePath(QStringLiteral("kept.db"));
     {
         ServerProcess first;
-        QVERIFY(first.start(cheapHashing, database));
+        QVERIFY(first.start(cheapHashing(), database));
         COMPARE_SIGNED_IN(
             first.post("/v1/auth/email/register", emailBody("kept@example.com", "password-1", "Kept")), 201, "email");
         QCOMPARE(first.terminate(), 0); // SIGTERM is a clean stop
     }
     ServerProcess second;
-    QVERIFY(second.start(cheapHashing, database));
+    QVERIFY(second.start(cheapHashing(), database));
     const Reply loggedIn = second.post("/v1/auth/email/login", emailBody("kept@example.com", "password-1"));
     COMPARE_SIGNED_IN(loggedIn, 200, "email");
     QCOMPARE(qs(loggedIn.body["user"]["displayName"].get<std::string>()), QStringLiteral("Kept"));
@@ -722,7 +586,7 @@ void ServerHttpTest::servesTls()
 
     ServerProcess secure;
     QVERIFY2(secure.start(QStringList { QStringLiteral("--tls-cert"), certificate, QStringLiteral("--tls-key"), key }
-                 + cheapHashing),
+                 + cheapHashing()),
         qPrintable(secure.firstLine()));
     QVERIFY(secure.firstLine().startsWith(QLatin1String("listening on https://")));
 
@@ -752,6 +616,14 @@ void ServerHttpTest::refusesToStart_data()
                                          << 1 << QString();
     QTest::addRow("database in a missing folder")
         << QStringList { QStringLiteral("--db"), QStringLiteral("/nonexistent/orvo.db") } << 1 << QString();
+    // Codes in replies are for this machine only.
+    QTest::addRow("development mode on every address")
+        << QStringList { QStringLiteral("--dev"), QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0") } << 2
+        << QString();
+    // The running test server holds its file: a second one would split the codes kept in memory.
+    QTest::addRow("database file of a running server") << QStringList { QStringLiteral("--listen"),
+        QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), m_server.databasePath() }
+                                                       << 1 << QString();
     // The port of the running test server: a second server must not share it.
     QTest::addRow("port in use") << QStringList { QStringLiteral("--listen"),
         QStringLiteral("127.0.0.1:") + QString::number(m_server.port()), QStringLiteral("--db"),

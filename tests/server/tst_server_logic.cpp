@@ -1,29 +1,38 @@
 // The server's rules without the network: estimates, input checks, limits, codes, pending sign-ins, flags, storage.
 
+#include "address_block.h"
 #include "consent_page.h"
+#include "expiring_entries.h"
+#include "form_fields.h"
+#include "log_line.h"
+#include "memory_attempt_limiter.h"
+#include "memory_pending_signins.h"
+#include "memory_phone_codes.h"
 #include "options.h"
 #include "passwords.h"
-#include "pending_signins.h"
-#include "phone_codes.h"
-#include "rate_limiter.h"
+#include "postgres_pool.h"
 #include "route_estimate.h"
-#include "store.h"
+#include "router.h"
+#include "sqlite_account_store.h"
+#include "storecontract.h"
 #include "validation.h"
+#include "work_pool.h"
 
+#include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace orvo::server;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 std::vector<std::string> split(const QString& arguments)
 {
@@ -66,27 +75,37 @@ private Q_SLOTS:
     void phoneDigits();
     void displayNameForRegistration_data();
     void displayNameForRegistration();
+    void namesShowWhatTheyHold_data();
+    void namesShowWhatTheyHold();
 
-    void rateLimiterSlidesItsWindow();
-    void rateLimiterKeepsKeysApart();
+    void addressBlocks_data();
+    void addressBlocks();
+    void memoryAttemptsKeepTheContract();
+    void attemptLimiterForgetsAsItGoes();
 
-    void phoneCodeWorksOnceWithinItsLifetime();
-    void phoneCodeBurnsAfterTooManyWrongGuesses();
-    void phoneCodeReissueReplacesTheOldCode();
-    void phoneCodesRefuseBeyondCapacity();
-
-    void pendingSignInNeedsTheShownPagesNonce();
-    void pendingSignInHandsItsOutcomeOutOnce();
-    void pendingSignInExpires();
+    void memoryPhoneCodesKeepTheContract();
+    void memoryPendingSignInsKeepTheContract();
+    void expiredEntriesGoAFewPerCall();
 
     void options_data();
     void options();
+    void databaseKinds_data();
+    void databaseKinds();
 
     void consentPageEscapesWhatItEchoes();
+    void formFields_data();
+    void formFields();
+    void logLinesEscapeWhatCouldForgeThem_data();
+    void logLinesEscapeWhatCouldForgeThem();
+    void routerMatchesMethodPathAndId();
+    void workPoolRefusesWhenFullAndCancelsOnStop();
 
     void passwordHashesVerifyAndTellTheirCost();
 
     void storeKeepsAccountsUniqueAndLiteral();
+    void sqliteSessionsKeepTheContract();
+    void storeFileIsPrivateAndHeldByOneServer();
+    void storeMigratesAnOlderFile();
 };
 
 void ServerLogicTest::greatCircleMatchesTheSphere_data()
@@ -193,6 +212,14 @@ void ServerLogicTest::emailAccountKey_data()
         << QStringLiteral("a+orvo@mail.example.co.kh") << QStringLiteral("a+orvo@mail.example.co.kh");
     QTest::addRow("Khmer local part, letters kept")
         << QStringLiteral("សុខា@example.com") << QStringLiteral("សុខា@example.com");
+    QTest::addRow("accented capitals fold") << QStringLiteral("ÉLÈVE@ÉCOLE.KH") << QStringLiteral("élève@école.kh");
+    QTest::addRow("combining accents compose")
+        << QStringLiteral("E\u0301le\u0300ve@e\u0301cole.kh") << QStringLiteral("élève@école.kh");
+    QTest::addRow("sharp s folds to ss") << QStringLiteral("Straße@example.de") << QStringLiteral("strasse@example.de");
+    QTest::addRow("full-width letters") << QStringLiteral("ＤＡＲＡ@example.com") << QStringLiteral("dara@example.com");
+    QTest::addRow("full-width at sign would make two") << QStringLiteral("a＠b.com@example.com") << QString();
+    QTest::addRow("right-to-left override") << QStringLiteral("moc.\u202Eevil@example.com") << QString();
+    QTest::addRow("C1 control") << QStringLiteral("a\u0085b@example.com") << QString();
     QTest::addRow("no domain dot") << QStringLiteral("a@example") << QString();
     QTest::addRow("one-letter top level") << QStringLiteral("a@example.c") << QString();
     QTest::addRow("numeric top level") << QStringLiteral("a@192.168.1.1") << QString();
@@ -286,145 +313,116 @@ void ServerLogicTest::displayNameForRegistration()
     QCOMPARE(result ? qs(*result) : QString(), displayName);
 }
 
-void ServerLogicTest::rateLimiterSlidesItsWindow()
+void ServerLogicTest::namesShowWhatTheyHold_data()
 {
-    RateLimiter limiter(2, 60s);
-    const Clock::time_point start {};
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("allowed");
 
-    QVERIFY(limiter.tryAttempt("a", start));
-    QVERIFY(limiter.tryAttempt("a", start + 30s));
-    QVERIFY(!limiter.tryAttempt("a", start + 59s));
-    // The first attempt leaves the window; the refused one was not counted, so exactly one place frees up.
-    QVERIFY(limiter.tryAttempt("a", start + 60s));
-    QVERIFY(!limiter.tryAttempt("a", start + 61s));
-    QVERIFY(limiter.tryAttempt("a", start + 90s));
+    QTest::addRow("Khmer with a subscript") << QStringLiteral("សុខ ចាន់ស្រី") << true;
+    QTest::addRow("Arabic with a right-to-left mark") << QStringLiteral("\u200Fسارة") << true;
+    QTest::addRow("zero-width joiner") << QStringLiteral("a\u200Db") << true;
+    QTest::addRow("NUL") << QString(QChar(0)) + QStringLiteral("Dara") << false;
+    QTest::addRow("escape") << QStringLiteral("\u001B[31mDara") << false;
+    QTest::addRow("line feed") << QStringLiteral("Dara\nAdmin") << false;
+    QTest::addRow("delete") << QStringLiteral("Dara\u007F") << false;
+    QTest::addRow("C1 control") << QStringLiteral("Dara\u009B") << false;
+    QTest::addRow("right-to-left override") << QStringLiteral("Dara\u202Egnp.exe") << false;
+    QTest::addRow("first-strong isolate") << QStringLiteral("\u2068Dara") << false;
 }
 
-void ServerLogicTest::rateLimiterKeepsKeysApart()
+void ServerLogicTest::namesShowWhatTheyHold()
 {
-    RateLimiter limiter(1, 60s);
-    const Clock::time_point start {};
+    QFETCH(QString, name);
+    QFETCH(bool, allowed);
 
-    QVERIFY(limiter.tryAttempt("email:a@example.com", start));
-    QVERIFY(!limiter.tryAttempt("email:a@example.com", start));
-    QVERIFY(limiter.tryAttempt("email:b@example.com", start));
-    // Enough calls to trigger the sweep of idle keys; a key still in its window must survive it.
+    const QByteArray utf8 = name.toUtf8();
+    QCOMPARE(displayNameAllowed(std::string_view(utf8.constData(), std::size_t(utf8.size()))), allowed);
+    QCOMPARE(phoneTextAllowed(std::string_view(utf8.constData(), std::size_t(utf8.size()))), allowed);
+}
+
+void ServerLogicTest::addressBlocks_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("block");
+
+    QTest::addRow("IPv4 by /24") << QStringLiteral("203.0.113.77") << QStringLiteral("203.0.113.0/24");
+    QTest::addRow("neighbour in the same /24") << QStringLiteral("203.0.113.1") << QStringLiteral("203.0.113.0/24");
+    QTest::addRow("next /24") << QStringLiteral("203.0.114.1") << QStringLiteral("203.0.114.0/24");
+    QTest::addRow("IPv6 by /64") << QStringLiteral("2001:db8:1:2:aaaa::1") << QStringLiteral("2001:db8:1:2::/64");
+    QTest::addRow("IPv6 neighbour") << QStringLiteral("2001:db8:1:2:ffff:ffff:ffff:ffff")
+                                    << QStringLiteral("2001:db8:1:2::/64");
+    QTest::addRow("IPv4-mapped counts as IPv4")
+        << QStringLiteral("::ffff:203.0.113.9") << QStringLiteral("203.0.113.0/24");
+    // Every loopback address is one client: 127.x cannot stand for ten thousand of them.
+    QTest::addRow("127.0.0.1") << QStringLiteral("127.0.0.1") << QStringLiteral("loopback");
+    QTest::addRow("127.3.4.5") << QStringLiteral("127.3.4.5") << QStringLiteral("loopback");
+    QTest::addRow("::1") << QStringLiteral("::1") << QStringLiteral("loopback");
+    QTest::addRow("mapped loopback") << QStringLiteral("::ffff:127.9.9.9") << QStringLiteral("loopback");
+    QTest::addRow("not an address") << QStringLiteral("localhost") << QString();
+}
+
+void ServerLogicTest::addressBlocks()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, block);
+
+    const auto result = addressBlockOf(address.toStdString());
+    QCOMPARE(result ? qs(*result) : QString(), block);
+}
+
+void ServerLogicTest::memoryAttemptsKeepTheContract()
+{
+    MemoryAttemptLimiter limiter(storecontract::attemptRules);
+    storecontract::checkAttempts(limiter);
+}
+
+void ServerLogicTest::attemptLimiterForgetsAsItGoes()
+{
+    MemoryAttemptLimiter limiter(AttemptRules { 1, 60s });
+    const TimePoint start {};
+
+    QVERIFY(limiter.tryAttempt("email:a@example.com|loopback", start));
+    QVERIFY(!limiter.tryAttempt("email:a@example.com|loopback", start));
+    QVERIFY(limiter.tryAttempt("email:a@example.com|203.0.113.0/24", start)); // another block
+    QVERIFY(limiter.tryAttempt("email:b@example.com|loopback", start));
     for (int index = 0; index < 3000; ++index)
         QVERIFY(limiter.tryAttempt("peer:" + std::to_string(index), start + 30s));
-    QVERIFY(!limiter.tryAttempt("email:a@example.com", start + 59s));
+    QVERIFY(!limiter.tryAttempt("email:a@example.com|loopback", start + 59s));
+
+    // Once the window has passed, each call forgets a few old attempts: the keys leave memory as traffic goes on.
+    QCOMPARE(limiter.keyCount(), std::size_t(3003));
+    for (int index = 0; index < 1600; ++index)
+        limiter.tryAttempt("later", start + 2min);
+    QCOMPARE(limiter.keyCount(), std::size_t(1));
 }
 
-void ServerLogicTest::phoneCodeWorksOnceWithinItsLifetime()
+void ServerLogicTest::memoryPhoneCodesKeepTheContract()
 {
-    PhoneCodes codes(5min, 5, 100);
-    const Clock::time_point start {};
-
-    const auto code = codes.issue("012345678", start);
-    QVERIFY(code);
-    QCOMPARE(code->size(), std::size_t(4));
-    QVERIFY(std::ranges::all_of(*code, [](char c) { return c >= '0' && c <= '9'; }));
-    QVERIFY(!codes.redeem("098765432", *code, start)); // another number's code
-    QVERIFY(codes.redeem("012345678", *code, start + 4min));
-    QVERIFY(!codes.redeem("012345678", *code, start + 4min)); // replayed
-
-    const auto late = codes.issue("012345678", start);
-    QVERIFY(!codes.redeem("012345678", *late, start + 5min));
+    MemoryPhoneCodes codes(storecontract::phoneCodeRules);
+    storecontract::checkPhoneCodes(codes);
 }
 
-void ServerLogicTest::phoneCodeBurnsAfterTooManyWrongGuesses()
+void ServerLogicTest::memoryPendingSignInsKeepTheContract()
 {
-    PhoneCodes codes(5min, 3, 100);
-    const Clock::time_point start {};
-    const std::string code = *codes.issue("012345678", start);
-    const std::string wrong = code == "0000" ? "1111" : "0000";
-
-    QVERIFY(!codes.redeem("012345678", wrong, start));
-    QVERIFY(!codes.redeem("012345678", code + "0", start)); // a longer text is a wrong guess, not a match
-    QVERIFY(codes.redeem("012345678", code, start)); // two wrong guesses still leave the right one
-
-    const std::string next = *codes.issue("012345678", start);
-    for (int guess = 0; guess < 3; ++guess)
-        QVERIFY(!codes.redeem("012345678", next == "0000" ? "1111" : "0000", start));
-    QVERIFY(!codes.redeem("012345678", next, start));
+    MemoryPendingSignIns pending(storecontract::pendingSignInRules);
+    storecontract::checkPendingSignIns(pending);
 }
 
-void ServerLogicTest::phoneCodeReissueReplacesTheOldCode()
+void ServerLogicTest::expiredEntriesGoAFewPerCall()
 {
-    PhoneCodes codes(5min, 5, 100);
-    const Clock::time_point start {};
-    const std::string first = *codes.issue("012345678", start);
-    std::string second = *codes.issue("012345678", start);
-    while (second == first) // one chance in ten thousand
-        second = *codes.issue("012345678", start);
+    ExpiringEntries<int> entries(1000, 1000);
+    const TimePoint start {};
+    for (int index = 0; index < 10; ++index)
+        entries.put(std::to_string(index), "loopback", start + 1min, index);
+    entries.put("later", "loopback", start + 2min, 10);
 
-    QVERIFY(!codes.redeem("012345678", first, start));
-    QVERIFY(codes.redeem("012345678", second, start));
-}
-
-void ServerLogicTest::phoneCodesRefuseBeyondCapacity()
-{
-    PhoneCodes codes(5min, 5, 2);
-    const Clock::time_point start {};
-
-    QVERIFY(codes.issue("11111111", start));
-    QVERIFY(codes.issue("22222222", start));
-    QVERIFY(!codes.issue("33333333", start));
-    QVERIFY(codes.issue("11111111", start)); // a number already waiting may ask again
-    QVERIFY(codes.issue("33333333", start + 5min)); // expired codes make room
-}
-
-void ServerLogicTest::pendingSignInNeedsTheShownPagesNonce()
-{
-    PendingSignIns pending(10min, 100);
-    const Clock::time_point start {};
-    const std::string id = *pending.start("google", start);
-    QCOMPARE(id.size(), std::size_t(64));
-    QVERIFY(*pending.start("google", start) != id);
-
-    QCOMPARE(pending.claim(id, "", start).outcome, PendingSignIns::Claim::WrongNonce); // no page shown yet
-    const auto firstPage = pending.openConsent(id, start);
-    QVERIFY(firstPage && firstPage->waiting);
-    QCOMPARE(qs(firstPage->provider), QStringLiteral("google"));
-    const auto secondPage = pending.openConsent(id, start);
-    QVERIFY(secondPage->nonce != firstPage->nonce);
-
-    QCOMPARE(pending.claim(id, firstPage->nonce, start).outcome, PendingSignIns::Claim::WrongNonce);
-    QCOMPARE(pending.claim(id, "", start).outcome, PendingSignIns::Claim::WrongNonce);
-    QCOMPARE(pending.claim(id + "0", secondPage->nonce, start).outcome, PendingSignIns::Claim::Unknown);
-    QCOMPARE(pending.claim(id, secondPage->nonce, start).outcome, PendingSignIns::Claim::Claimed);
-    QCOMPARE(pending.claim(id, secondPage->nonce, start).outcome, PendingSignIns::Claim::AlreadyDecided);
-    QVERIFY(!pending.openConsent(id, start)->waiting);
-}
-
-void ServerLogicTest::pendingSignInHandsItsOutcomeOutOnce()
-{
-    PendingSignIns pending(10min, 100);
-    const Clock::time_point start {};
-    const std::string id = *pending.start("wechat", start);
-    const std::string nonce = pending.openConsent(id, start)->nonce;
-
-    COMPARE_JSON(pending.poll(id, start).value_or(json()), json({ { "status", "waiting" } }));
-    QCOMPARE(pending.claim(id, nonce, start).outcome, PendingSignIns::Claim::Claimed);
-    COMPARE_JSON(
-        pending.poll(id, start).value_or(json()), json({ { "status", "waiting" } })); // decided, outcome not made yet
-    pending.finish(id, { { "status", "error" }, { "error", "access_denied" } });
-    COMPARE_JSON(
-        pending.poll(id, start).value_or(json()), json({ { "status", "error" }, { "error", "access_denied" } }));
-    QVERIFY(!pending.poll(id, start));
-}
-
-void ServerLogicTest::pendingSignInExpires()
-{
-    PendingSignIns pending(10min, 1);
-    const Clock::time_point start {};
-    const std::string id = *pending.start("facebook", start);
-    const std::string nonce = pending.openConsent(id, start)->nonce;
-    QVERIFY(!pending.start("facebook", start)); // full
-
-    QVERIFY(!pending.poll(id, start + 10min));
-    QVERIFY(!pending.openConsent(id, start + 10min));
-    QCOMPARE(pending.claim(id, nonce, start + 10min).outcome, PendingSignIns::Claim::Unknown);
-    QVERIFY(pending.start("facebook", start + 10min)); // the expired one made room
+    QVERIFY(!entries.find("3", start + 1min)); // an expired entry is never handed out, and is dropped
+    QCOMPARE(entries.size(), std::size_t(10));
+    // No call walks the table; a few calls clear what has expired, and stop at the first live entry.
+    for (int call = 0; call < 5; ++call)
+        entries.dropExpired(start + 1min);
+    QCOMPARE(entries.size(), std::size_t(1));
+    QCOMPARE(*entries.find("later", start + 1min), 10);
 }
 
 void ServerLogicTest::options_data()
@@ -442,8 +440,24 @@ void ServerLogicTest::options_data()
                                       << QStringLiteral("::1:8080");
     QTest::addRow("every other flag") << QStringLiteral(
         "--disable-provider wechat --tls-cert c.pem --tls-key k.pem --argon-ops 1 --argon-mem-kib 8 "
-        "--attempts-per-account 3 --attempts-per-peer 5 --attempt-window 60 --quiet")
+        "--attempts-per-account 3 --attempts-per-peer 5 --attempt-window 60 --quiet --hash-workers 2 "
+        "--hash-queue 0 --max-connections 50 --connections-per-address 5 --listen-backlog 64 --request-timeout 3")
                                       << QString() << QStringLiteral("127.0.0.1:8787");
+    QTest::addRow("PostgreSQL database") << QStringLiteral("--db postgresql://orvo@127.0.0.1:5432/orvo") << QString()
+                                         << QStringLiteral("127.0.0.1:8787");
+    QTest::addRow("development mode on IPv6 loopback")
+        << QStringLiteral("--dev --listen [::1]:0") << QString() << QStringLiteral("::1:0");
+    QTest::addRow("development mode on localhost")
+        << QStringLiteral("--listen localhost:0 --dev") << QString() << QStringLiteral("localhost:0");
+    // Whoever reaches the port would read every phone's code in the replies.
+    QTest::addRow("development mode on every address")
+        << QStringLiteral("--dev --listen 0.0.0.0:8787") << QStringLiteral("--dev") << QString();
+    QTest::addRow("development mode on a public address")
+        << QStringLiteral("--listen 203.0.113.5:8787 --dev") << QStringLiteral("loopback") << QString();
+    QTest::addRow("development mode on a host name")
+        << QStringLiteral("--listen orvo.example.com:8787 --dev") << QStringLiteral("--dev") << QString();
+    QTest::addRow("no hashing threads") << QStringLiteral("--hash-workers 0") << QStringLiteral("--hash-workers")
+                                        << QString();
     QTest::addRow("IPv6 without brackets")
         << QStringLiteral("--listen ::1:80") << QStringLiteral("--listen") << QString();
     QTest::addRow("port out of range") << QStringLiteral("--listen 127.0.0.1:65536") << QStringLiteral("--listen")
@@ -488,6 +502,28 @@ void ServerLogicTest::options()
     }
 }
 
+void ServerLogicTest::databaseKinds_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("postgres");
+
+    QTest::addRow("file") << QStringLiteral("orvo-server.db") << false;
+    QTest::addRow("path") << QStringLiteral("/var/lib/orvo/accounts.sqlite") << false;
+    QTest::addRow("file with an equals sign") << QStringLiteral("data=old.db") << false;
+    QTest::addRow("URI") << QStringLiteral("postgresql://orvo@db.internal:5432/orvo") << true;
+    QTest::addRow("short URI") << QStringLiteral("postgres:///orvo") << true;
+    QTest::addRow("keywords") << QStringLiteral("host=/run/postgresql dbname=orvo") << true;
+    QTest::addRow("keywords with blanks") << QStringLiteral("dbname = orvo") << true;
+}
+
+void ServerLogicTest::databaseKinds()
+{
+    QFETCH(QString, database);
+    QFETCH(bool, postgres);
+
+    QCOMPARE(isPostgresConnectionString(database.toStdString()), postgres);
+}
+
 void ServerLogicTest::consentPageEscapesWhatItEchoes()
 {
     QCOMPARE(qs(htmlEscape(R"(<a href="x" title='y'>&</a>)")),
@@ -499,6 +535,130 @@ void ServerLogicTest::consentPageEscapesWhatItEchoes()
     QVERIFY(!page.contains(QLatin1String("<img")));
     QVERIFY(!page.contains(QLatin1String("\"onclick")));
     QVERIFY(page.contains(QLatin1String("&lt;script&gt;alert(1)&lt;/script&gt;")));
+}
+
+void ServerLogicTest::formFields_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+
+    const QString form = QStringLiteral("nonce=ab12&decision=approve");
+    QTest::addRow("first") << form << QStringLiteral("nonce") << QStringLiteral("ab12");
+    QTest::addRow("last") << form << QStringLiteral("decision") << QStringLiteral("approve");
+    QTest::addRow("missing") << form << QStringLiteral("other") << QString();
+    QTest::addRow("no value") << QStringLiteral("decision&nonce=") << QStringLiteral("decision") << QString();
+    QTest::addRow("escapes and plus") << QStringLiteral("note=a+b%26c%3D%zz") << QStringLiteral("note")
+                                      << QStringLiteral("a b&c=%zz");
+    QTest::addRow("name is decoded too") << QStringLiteral("deci%73ion=deny") << QStringLiteral("decision")
+                                         << QStringLiteral("deny");
+    QTest::addRow("first of two") << QStringLiteral("decision=deny&decision=approve") << QStringLiteral("decision")
+                                  << QStringLiteral("deny");
+}
+
+void ServerLogicTest::formFields()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+
+    QCOMPARE(qs(formField(body.toStdString(), name.toStdString())), value);
+}
+
+void ServerLogicTest::logLinesEscapeWhatCouldForgeThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("logged");
+
+    QTest::addRow("plain path") << QByteArray("/v1/route") << QByteArray("/v1/route");
+    QTest::addRow("Khmer stays readable") << QByteArray("/សួស្តី") << QByteArray("/សួស្តី");
+    QTest::addRow("new line forges no line")
+        << QByteArray("/x\nGET /v1/admin 200") << QByteArray("/x\\x0AGET /v1/admin 200");
+    QTest::addRow("carriage return and escape") << QByteArray("/a\r\x1b[2K") << QByteArray("/a\\x0D\\x1B[2K");
+    QTest::addRow("backslash is doubled") << QByteArray("/a\\x0A") << QByteArray("/a\\\\x0A");
+    QTest::addRow("byte that is not UTF-8") << QByteArray("/a\xff") << QByteArray("/a\\xFF");
+    QTest::addRow("C1 control") << QByteArray("/a\xc2\x9b") << QByteArray("/a\\x9B");
+    QTest::addRow("right-to-left override") << QByteArray("/a\xe2\x80\xae") << QByteArray("/a\\u{202E}");
+}
+
+void ServerLogicTest::logLinesEscapeWhatCouldForgeThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, logged);
+
+    QCOMPARE(QByteArray::fromStdString(escapedForLog(text.toStdString())), logged);
+}
+
+void ServerLogicTest::routerMatchesMethodPathAndId()
+{
+    Router router;
+    const auto answer = [](int status) {
+        return [status](const HttpRequest&, const std::string& id) -> RouteOutcome {
+            return HttpReply { status, "text/plain", id, {}, false };
+        };
+    };
+    router.add("POST", "/v1/route", answer(200));
+    router.addWithId("GET", "/v1/auth/pending/", answer(201));
+    const auto dispatch = [&router](const char* method, const char* path) {
+        return std::get<HttpReply>(router.dispatch(HttpRequest { method, path, {}, {}, {}, "loopback" }));
+    };
+
+    QCOMPARE(dispatch("POST", "/v1/route").status, 200);
+    QCOMPARE(dispatch("GET", "/v1/route").status, 404);
+    QCOMPARE(dispatch("POST", "/v1/route/").status, 404);
+    QCOMPARE(qs(dispatch("GET", "/v1/auth/pending/abc").body), QStringLiteral("abc"));
+    QCOMPARE(dispatch("GET", "/v1/auth/pending/").status, 404);
+    QCOMPARE(dispatch("GET", "/v1/auth/pending/a/b").status, 404);
+    QCOMPARE(qs(dispatch("DELETE", "/v1/nothing").body), QStringLiteral(R"({"error":"not_found"})"));
+}
+
+void ServerLogicTest::workPoolRefusesWhenFullAndCancelsOnStop()
+{
+    WorkPool pool(1, 1, "test-pool", 0);
+    QSemaphore started;
+    QSemaphore release;
+    std::atomic<int> ran { 0 };
+    std::atomic<int> cancelled { 0 };
+    const auto job = [&](bool blocks) {
+        return WorkPool::Job {
+            [&, blocks]() -> std::function<void()> {
+                started.release();
+                if (blocks)
+                    release.acquire();
+                return [&] { ++ran; };
+            },
+            [&] { ++cancelled; },
+        };
+    };
+
+    QVERIFY(pool.trySubmit(job(true)));
+    QVERIFY(started.tryAcquire(1, 30'000)); // the one thread is busy now
+    QVERIFY(pool.hasRoom());
+    QVERIFY(pool.trySubmit(job(false))); // the one place in the queue
+    QVERIFY(!pool.hasRoom());
+    QVERIFY(!pool.trySubmit(job(false))); // refused at once, not queued
+    release.release();
+    QVERIFY(started.tryAcquire(1, 30'000));
+    QTRY_COMPARE_WITH_TIMEOUT(ran.load(), 2, 30'000);
+
+    QVERIFY(pool.trySubmit(job(true)));
+    QVERIFY(started.tryAcquire(1, 30'000));
+    QVERIFY(pool.trySubmit(job(false)));
+    release.release();
+    pool.stop(); // the running job finishes; the queued one may run first or be cancelled, never both or neither
+    QCOMPARE(ran.load() + cancelled.load(), 4);
+    QVERIFY(!pool.trySubmit(job(false)));
+
+    // A client answered by a job sends its next request at once; the thread counts as free by then.
+    WorkPool single(1, 0, "test-single", 0);
+    std::atomic<bool> followed { false };
+    const auto idle = [] { return std::function<void()>([] {}); };
+    QVERIFY(single.trySubmit(WorkPool::Job {
+        [&] { return std::function<void()>([&] {
+                  followed = single.trySubmit(WorkPool::Job { idle, [] {} });
+              }); },
+        [] {} }));
+    QTRY_VERIFY_WITH_TIMEOUT(followed.load(), 30'000);
 }
 
 void ServerLogicTest::passwordHashesVerifyAndTellTheirCost()
@@ -526,7 +686,7 @@ void ServerLogicTest::storeKeepsAccountsUniqueAndLiteral()
     const std::string sneaky = "x'or'1'='1@example.com";
 
     {
-        Store store(path);
+        SqliteAccountStore store(path);
         QVERIFY(store.insertAccount(Account { "u_1", "email", sneaky, sneaky, "Sneaky'); --", "$argon2id$h" }));
         QVERIFY(!store.insertAccount(Account { "u_2", "email", sneaky, "X@example.com", "Other", "$argon2id$h" }));
         QVERIFY(store.insertAccount(Account { "u_3", "phone", sneaky, "p", "p", std::nullopt })); // other method
@@ -534,17 +694,79 @@ void ServerLogicTest::storeKeepsAccountsUniqueAndLiteral()
         const Account existing = store.findOrInsertAccount(Account { "u_4", "phone", sneaky, "q", "q", std::nullopt });
         QCOMPARE(qs(existing.id), QStringLiteral("u_3"));
         store.replacePasswordHash("u_1", "$argon2id$new");
-        store.addSession("u_1", "digest");
+        store.addSession("u_1", "digest", Clock::now());
     }
 
-    Store reopened(path); // what was stored outlives the process
+    SqliteAccountStore reopened(path); // what was stored outlives the process
     const auto account = reopened.findAccount("email", sneaky);
     QVERIFY(account);
     QCOMPARE(qs(account->id), QStringLiteral("u_1"));
     QCOMPARE(qs(account->displayName), QStringLiteral("Sneaky'); --"));
     QCOMPARE(qs(account->passwordHash.value_or("")), QStringLiteral("$argon2id$new"));
     QVERIFY(!reopened.findAccount("phone", sneaky)->passwordHash);
-    QVERIFY_THROWS_EXCEPTION(StoreError, reopened.addSession("u_1", "digest"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, reopened.addSession("u_1", "digest", Clock::now()));
+}
+
+void ServerLogicTest::sqliteSessionsKeepTheContract()
+{
+    QTemporaryDir directory;
+    SqliteAccountStore store(directory.filePath(QStringLiteral("sessions.db")).toStdString());
+    storecontract::checkSessions(store);
+}
+
+void ServerLogicTest::storeFileIsPrivateAndHeldByOneServer()
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("private.db"));
+    SqliteAccountStore store(path.toStdString());
+    QVERIFY(store.insertAccount(Account { "u_1", "email", "a@example.com", "a@example.com", "A", "$argon2id$h" }));
+
+    // Password hashes and session digests: only the server's own user may read them, journal included.
+    for (const QString& file : { path, path + QStringLiteral("-wal") }) {
+        struct stat status { };
+        QVERIFY2(::stat(QFile::encodeName(file).constData(), &status) == 0, qPrintable(file));
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+    }
+    // Codes live in each server's memory: a second server on the file would split them, so it is refused.
+    try {
+        SqliteAccountStore second(path.toStdString());
+        QFAIL("a second store opened the file");
+    } catch (const StoreError& error) {
+        QVERIFY2(qs(error.what()).contains(QLatin1String("in use")), error.what());
+    }
+}
+
+void ServerLogicTest::storeMigratesAnOlderFile()
+{
+    QTemporaryDir directory;
+    const std::string path = directory.filePath(QStringLiteral("old.db")).toStdString();
+    const long long openedAt
+        = std::chrono::duration_cast<std::chrono::seconds>((Clock::now() - 10 * 24h).time_since_epoch()).count();
+    {
+        // The layout of the first version: keys lower-cased in ASCII only, sessions without an end.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string script = "CREATE TABLE accounts (id TEXT PRIMARY KEY, method TEXT NOT NULL, login_key TEXT "
+                                   "NOT NULL, handle TEXT NOT NULL, display_name TEXT NOT NULL, password_hash TEXT, "
+                                   "created_at INTEGER NOT NULL, UNIQUE (method, login_key));"
+                                   "CREATE TABLE sessions (token_digest TEXT PRIMARY KEY, account_id TEXT NOT NULL "
+                                   "REFERENCES accounts(id), created_at INTEGER NOT NULL);"
+                                   "INSERT INTO accounts VALUES ('u_1', 'email', 'Élève@École.kh', 'Élève@École.kh', "
+                                   "'Élève', '$argon2id$h', 0);"
+                                   "INSERT INTO sessions VALUES ('digest', 'u_1', "
+            + std::to_string(openedAt) + ");PRAGMA user_version = 1;";
+        QCOMPARE(sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    SqliteAccountStore store(path);
+    // Found by the key of today's rule, so any spelling of the address signs in.
+    const auto account = store.findAccount("email", *orvo::server::emailAccountKey("ÉLÈVE@école.KH"));
+    QVERIFY(account);
+    QCOMPARE(qs(account->handle), QStringLiteral("Élève@École.kh"));
+    // The old session got its thirty days from when it was opened.
+    QVERIFY(store.sessionAccount("digest", Clock::now()));
+    QVERIFY(!store.sessionAccount("digest", Clock::now() + 21 * 24h));
 }
 
 QTEST_GUILESS_MAIN(ServerLogicTest)
