@@ -1,5 +1,6 @@
 #include "core/appfonts.h"
 #include "core/appengine.h"
+#include "core/firstframe.h"
 #include "core/state.h"
 #include "platform/platformcomponents.h"
 #include "platform/qtclock.h"
@@ -54,11 +55,8 @@ int main(int argc, char *argv[])
         return 1;
 
     if (exitAfterFirstFrame) {
-        if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-            QObject::connect(
-                window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); },
-                Qt::QueuedConnection);
-        }
+        if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+            exitAfterFirstFrameOf(*window);
     }
     return app.exec();
 }
