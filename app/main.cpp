@@ -14,8 +14,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(OrvoPlugin)
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,7 +27,7 @@ int main(int argc, char *argv[])
 
     QString fontError;
     if (!loadAppFonts(&fontError)) {
-        std::fprintf(stderr, "Orvo: %s\n", qPrintable(fontError));
+        reportFontFailure(fontError);
         return 1;
     }
     QQuickStyle::setStyle(u"Material"_s);

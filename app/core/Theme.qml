@@ -20,7 +20,6 @@ QtObject {
 
     readonly property int cardRadius: 16
     readonly property string fontFamily: "Kantumruy Pro"
-    readonly property string iconFamily: "Material Icons"
 
     readonly property int bodySize: 14
     readonly property int titleSize: 16
