@@ -103,8 +103,8 @@ void QtLocationSource::locate(
         else
             finish(std::nullopt, u"unavailable"_s);
     });
-    QObject::connect(source, &QGeoPositionInfoSource::errorOccurred, this,
-        [finish](QGeoPositionInfoSource::Error error) {
+    QObject::connect(
+        source, &QGeoPositionInfoSource::errorOccurred, this, [finish](QGeoPositionInfoSource::Error error) {
             finish(std::nullopt, error == QGeoPositionInfoSource::UpdateTimeoutError ? u"timeout"_s : u"unavailable"_s);
         });
     *timer = m_scheduler->after(fixTimeLimit, source, [finish] { finish(std::nullopt, u"timeout"_s); });

@@ -25,7 +25,8 @@ public:
 
     /// The platform's default source and its permission.
     explicit QtLocationSource(Scheduler *scheduler, QObject *parent = nullptr);
-    QtLocationSource(Scheduler *scheduler, SourceMaker makeSource, PermissionStep permission, QObject *parent = nullptr);
+    QtLocationSource(
+        Scheduler *scheduler, SourceMaker makeSource, PermissionStep permission, QObject *parent = nullptr);
 
     void requestFix(QObject *context, Done done) override;
 

@@ -23,9 +23,9 @@ QString isoUtc(std::chrono::sys_time<std::chrono::microseconds> time)
     const year_month_day date(day);
     const hh_mm_ss clock(time - day);
     const auto fraction = clock.subseconds().count();
-    QString text = QString::asprintf("%04d-%02u-%02uT%02d:%02d:%02d.%03d", int(date.year()),
-        unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()), int(clock.minutes().count()),
-        int(clock.seconds().count()), int(fraction / 1000));
+    QString text = QString::asprintf("%04d-%02u-%02uT%02d:%02d:%02d.%03d", int(date.year()), unsigned(date.month()),
+        unsigned(date.day()), int(clock.hours().count()), int(clock.minutes().count()), int(clock.seconds().count()),
+        int(fraction / 1000));
     if (fraction % 1000 != 0)
         text += QString::asprintf("%03d", int(fraction % 1000));
     return text + u'Z';
@@ -40,8 +40,8 @@ QString CambodiaRules::shareText(std::chrono::sys_time<std::chrono::microseconds
     const auto ofPartner = [&partner](const QString &(RidePartner::*field)() const) {
         return partner ? oneLine(((*partner).*field)()) : u"-"_s;
     };
-    const QString location = lat && lng ? QString::number(*lat, 'f', 5) + u", "_s + QString::number(*lng, 'f', 5)
-                                         : u"unavailable"_s;
+    const QString location
+        = lat && lng ? QString::number(*lat, 'f', 5) + u", "_s + QString::number(*lng, 'f', 5) : u"unavailable"_s;
     return QStringList {
         u"Orvo live trip "_s + ofPartner(&RidePartner::id),
         u"Driver: "_s + ofPartner(&RidePartner::nameEn),

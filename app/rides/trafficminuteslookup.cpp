@@ -48,8 +48,8 @@ void TrafficMinutesLookup::load()
     if (m_asked || !m_active || !m_state)
         return;
     m_asked = true;
-    trafficMinutes(m_state->platform(), m_state->authServer(), m_origin, m_destination, this,
-        [this](std::optional<int> minutes) {
+    trafficMinutes(
+        m_state->platform(), m_state->authServer(), m_origin, m_destination, this, [this](std::optional<int> minutes) {
             if (!minutes)
                 return;
             m_minutes = minutes;

@@ -3,8 +3,7 @@
 #include "platform/locationsource.h"
 #include "platform/platform.h"
 
-void TripLocation::current(
-    const Platform &platform, QObject *context, std::function<void(std::optional<TripFix>)> done)
+void TripLocation::current(const Platform &platform, QObject *context, std::function<void(std::optional<TripFix>)> done)
 {
     if (!platform.location)
         return done(std::nullopt);

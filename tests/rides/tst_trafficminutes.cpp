@@ -60,9 +60,8 @@ private:
     // The reply over real HTTP from a server that answers every request with @p reply.
     static std::shared_ptr<Outcome> askOverHttp(const QByteArray &reply, int *requests)
     {
-        LocalHttpServer server([reply](const LocalHttpServer::Request &, QTcpSocket *socket) {
-            LocalHttpServer::answer(socket, reply);
-        });
+        LocalHttpServer server(
+            [reply](const LocalHttpServer::Request &, QTcpSocket *socket) { LocalHttpServer::answer(socket, reply); });
         QtHttpClient http;
         auto outcome = ask(http, server.base());
         QTest::qWaitFor([&] { return outcome->finished; }, 15000);
@@ -123,7 +122,8 @@ private Q_SLOTS:
         QCOMPARE(sent.headers, (QList<std::pair<QByteArray, QByteArray>> { { "content-type", "application/json" } }));
         QCOMPARE(sent.deadline, 12s);
         QCOMPARE(sent.body,
-            QByteArray(R"({"originLat":11.5454,"originLng":104.9108,"destLat":11.5564,"destLng":104.9282,"mode":"DRIVE"})"));
+            QByteArray(
+                R"({"originLat":11.5454,"originLng":104.9108,"destLat":11.5564,"destLng":104.9282,"mode":"DRIVE"})"));
     }
 
     void partnerCardWithoutDeliveryPointAsksFromNorthOfTheCentre()
@@ -240,8 +240,8 @@ private Q_SLOTS:
         // The sentence follows the language; no new lookup for it.
         screen.state().toggleLocale();
         screen.settle();
-        QCOMPARE(minutes->property("text").toString(),
-            english ? u"ការដឹកនៅចម្ងាយ 7 នាទី"_s : u"Delivery is 7 minutes away"_s);
+        QCOMPARE(
+            minutes->property("text").toString(), english ? u"ការដឹកនៅចម្ងាយ 7 នាទី"_s : u"Delivery is 7 minutes away"_s);
         QCOMPARE(screen.fakes().http.count(), 1);
     }
 

@@ -118,8 +118,8 @@ private Q_SLOTS:
         const auto coordinate = [](const QVariant &value) {
             return value.isValid() ? std::optional<double>(value.toDouble()) : std::nullopt;
         };
-        const QString text = CambodiaRules::shareText(march1st(250'000), recipient, u"Phnom Penh"_s,
-            coordinate(lat), coordinate(lng), withPartner ? std::optional(sokDara) : std::nullopt);
+        const QString text = CambodiaRules::shareText(march1st(250'000), recipient, u"Phnom Penh"_s, coordinate(lat),
+            coordinate(lng), withPartner ? std::optional(sokDara) : std::nullopt);
         QCOMPARE(text, expected);
     }
 
