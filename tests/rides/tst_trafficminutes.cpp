@@ -64,7 +64,8 @@ private:
             [reply](const LocalHttpServer::Request &, QTcpSocket *socket) { LocalHttpServer::answer(socket, reply); });
         QtHttpClient http;
         auto outcome = ask(http, server.base());
-        QTest::qWaitFor([&] { return outcome->finished; }, 15000);
+        // A request that never finished shows as such in the caller's checks.
+        (void)QTest::qWaitFor([&] { return outcome->finished; }, 15000);
         *requests = server.connections();
         return outcome;
     }
