@@ -39,8 +39,7 @@ void EndFollower::followModel()
     m_model = m_view ? qobject_cast<QAbstractItemModel *>(m_view->property("model").value<QObject *>()) : nullptr;
     if (!m_model)
         return;
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this,
-        [this] { m_followRows = showsEnd(); });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { m_followRows = showsEnd(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         if (m_followRows)
             moveToEndLater();

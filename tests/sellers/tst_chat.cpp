@@ -57,21 +57,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mark");
         QTest::addRow("answered after 150 s") << QStringList { u"c 10:00:00"_s, u"b 10:02:30"_s } << QList<int> { 150 }
                                               << u"Fast reply · 3 min · Working hours 08–21"_s;
-        QTest::addRow("from the latest question")
-            << QStringList { u"c 10:00"_s, u"c 10:04"_s, u"b 10:05"_s } << QList<int> { 60 }
-            << u"Fast reply · 1 min · Working hours 08–21"_s;
-        QTest::addRow("two replies, one delay")
-            << QStringList { u"c 10:00"_s, u"b 10:01"_s, u"b 10:09"_s } << QList<int> { 60 }
-            << u"Fast reply · 1 min · Working hours 08–21"_s;
+        QTest::addRow("from the latest question") << QStringList { u"c 10:00"_s, u"c 10:04"_s, u"b 10:05"_s }
+                                                  << QList<int> { 60 } << u"Fast reply · 1 min · Working hours 08–21"_s;
+        QTest::addRow("two replies, one delay") << QStringList { u"c 10:00"_s, u"b 10:01"_s, u"b 10:09"_s }
+                                                << QList<int> { 60 } << u"Fast reply · 1 min · Working hours 08–21"_s;
         QTest::addRow("asked after closing") << QStringList { u"c 21:30"_s, u"b 21:31"_s } << QList<int>()
                                              << u"No reply time yet · Working hours 08–21"_s;
         QTest::addRow("asked at opening") << QStringList { u"c 08:00"_s, u"b 08:06"_s } << QList<int> { 360 }
                                           << u"Slow reply · 6 min · Working hours 08–21"_s;
         QTest::addRow("no question to answer")
             << QStringList { u"b 10:00"_s } << QList<int>() << u"No reply time yet · Working hours 08–21"_s;
-        QTest::addRow("a question in another thread")
-            << QStringList { u"c 10:00 b_2"_s, u"b 10:01"_s } << QList<int>()
-            << u"No reply time yet · Working hours 08–21"_s;
+        QTest::addRow("a question in another thread") << QStringList { u"c 10:00 b_2"_s, u"b 10:01"_s } << QList<int>()
+                                                      << u"No reply time yet · Working hours 08–21"_s;
         QTest::addRow("two exchanges, averaged")
             << QStringList { u"c 10:00"_s, u"b 10:01"_s, u"c 10:10"_s, u"b 10:15"_s } << QList<int> { 60, 300 }
             << u"Fast reply · 3 min · Working hours 08–21"_s;
@@ -101,8 +98,8 @@ private Q_SLOTS:
         QTest::addRow("tabs and new lines") << u"\t\n "_s << QString();
         QTest::addRow("empty") << QString() << QString();
         // Coeng subscripts and vowel signs are combining marks: nothing of them may be lost or split.
-        QTest::addRow("khmer with combining marks") << u" សួស្ដី! ខ្ញុំចង់បញ្ជាទិញនំបញ្ចុក ២ ចាន។ "_s
-                                                    << u"សួស្ដី! ខ្ញុំចង់បញ្ជាទិញនំបញ្ចុក ២ ចាន។"_s;
+        QTest::addRow("khmer with combining marks")
+            << u" សួស្ដី! ខ្ញុំចង់បញ្ជាទិញនំបញ្ចុក ២ ចាន។ "_s << u"សួស្ដី! ខ្ញុំចង់បញ្ជាទិញនំបញ្ចុក ២ ចាន។"_s;
         QTest::addRow("20,000 characters") << QString(20000, u'ក') << QString(20000, u'ក');
     }
 

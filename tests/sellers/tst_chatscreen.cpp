@@ -100,14 +100,11 @@ QStringList textsInSight(const ScreenHarness &screen)
 
 void fillThread(KivoState &state, const QString &key, int count)
 {
-    StateRecords records(state);
-    const QDateTime at(QDate(2026, 3, 9), QTime(9, 0), QTimeZone(7 * 3600));
     for (int n = 1; n <= count; ++n) {
         const QString text = n % 3 == 0 ? u"Message %1: a longer one that wraps onto a second line in a narrow window"_s
                                         : u"Message %1"_s;
-        records.messages().append(ChatMessage(key, text.arg(n), n % 2 == 0, at.addSecs(n)));
+        state.sendMessage(n % 2 == 0, key, text.arg(n));
     }
-    records.notify();
 }
 } // namespace
 
@@ -211,8 +208,13 @@ private Q_SLOTS:
         type(screen, u"Do you have oral rehydration salts?"_s);
         screen.click(screen.find(u"send_chat"_s));
         screen.fakes().clock.advance(150s);
+        // By keyboard: from the field past Send to the reply button.
         type(screen, u"Yes, three packs left."_s);
-        screen.click(screen.find(u"reply_chat"_s));
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+        QVERIFY(screen.find(u"reply_chat"_s)->hasActiveFocus());
+        QTest::keyClick(screen.window(), Qt::Key_Return);
+        draw(screen);
         QCOMPARE(screen.state().replySeconds().value(u"b_1"_s), QList<int> { 150 });
         QCOMPARE(textOf(screen.find(u"reply_mark_text"_s)), u"Fast reply · 3 min · Working hours 08–21"_s);
         QCOMPARE(textOf(screen.find(u"chat_field"_s)), QString());
@@ -270,6 +272,10 @@ private Q_SLOTS:
         draw(screen);
         QCOMPARE(textsInSight(screen).constLast(), u"Yes, until nine."_s);
         screen.state().sendMessage(false, u"b_1"_s, u"Thank you"_s);
+        draw(screen);
+        QCOMPARE(textsInSight(screen).constLast(), u"Thank you"_s);
+        // A shorter window keeps the end in sight too.
+        screen.resize(480, 520);
         draw(screen);
         QCOMPARE(textsInSight(screen).constLast(), u"Thank you"_s);
         QTest::keyClick(screen.window(), Qt::Key_Up);

@@ -35,8 +35,8 @@ private Q_SLOTS:
         if (english)
             screen.state().toggleLocale();
         StateRecords records(screen.state());
-        records.businesses().append(BusinessListing(u"b_1"_s, u"pharmacy"_s, u"ហាងឱសថសុខា"_s, u"phnom_penh"_s, 8,
-            21, u"សុខា"_s, u"012 345 678"_s, 11.5564, 104.9282));
+        records.businesses().append(BusinessListing(u"b_1"_s, u"pharmacy"_s, u"ហាងឱសថសុខា"_s, u"phnom_penh"_s, 8, 21,
+            u"សុខា"_s, u"012 345 678"_s, 11.5564, 104.9282));
         records.notify();
 
         screen.push(u"sellers/ChatScreen.qml"_s,
@@ -59,8 +59,7 @@ private Q_SLOTS:
             u"Yes. Our rider leaves at two o'clock and takes about twenty minutes to reach Toul Tom Poung; please have "
             u"someone at the door to receive the bottles. អរគុណច្រើន!"_s);
         state.sendMessage(false, u"b_1"_s, u"ok"_s);
-        screen.push(u"sellers/ChatScreen.qml"_s,
-            { { u"threadKey"_s, u"b_1"_s }, { u"title"_s, u"ហាងឱសថសុខា"_s } });
+        screen.push(u"sellers/ChatScreen.qml"_s, { { u"threadKey"_s, u"b_1"_s }, { u"title"_s, u"ហាងឱសថសុខា"_s } });
         screen.grab();
         QVERIFY(screen.find(u"reply_chat"_s)->isVisible());
         QCOMPARE(screen.overflowingTexts(), QStringList());
