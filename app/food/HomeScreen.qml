@@ -17,7 +17,9 @@ Page {
     function openVehicleForm() {}
     function openShop(businessId) {}
     function openBooking(kind) {}
-    function openChat(threadKey, title) {}
+    function openChat(threadKey, title) {
+        Nav.push(chatScreen, { threadKey: threadKey, title: title })
+    }
     function openMenu(kitchen) {
         Nav.push(menuScreen, { kitchen: kitchen })
     }
@@ -25,6 +27,10 @@ Page {
     Component {
         id: menuScreen
         RestaurantScreen {}
+    }
+    Component {
+        id: chatScreen
+        ChatScreen {}
     }
 
     DeskController {
