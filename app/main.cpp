@@ -5,6 +5,7 @@
 #include "platform/qtclock.h"
 #include "platform/qtdesktop.h"
 #include "platform/qthttpclient.h"
+#include "platform/qtphotopicker.h"
 #include "platform/qtscheduler.h"
 
 #include <QGuiApplication>
@@ -38,7 +39,8 @@ int main(int argc, char *argv[])
     QtHttpClient http;
     QtBrowser browser;
     QtClipboard clipboard;
-    const Platform platform { &scheduler, &clock, &http, &browser, &clipboard, nullptr, nullptr };
+    QtPhotoPicker photos;
+    const Platform platform { &scheduler, &clock, &http, &browser, &clipboard, nullptr, &photos };
 
     // The one state of the process: created before the window, alive until the process ends.
     KivoState state(platform);

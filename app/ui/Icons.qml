@@ -18,4 +18,7 @@ QtObject {
     readonly property string qrCode: "\uef6b"
     readonly property string error: "\ue000"
     readonly property string check: "\ue5ca"
+    readonly property string photo: "\ue3f4"
+    readonly property string brokenImage: "\ue3ad"
+    readonly property string addPhoto: "\ue439"
 }

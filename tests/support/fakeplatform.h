@@ -2,6 +2,7 @@
 
 #include "fakeclock.h"
 #include "fakehttpclient.h"
+#include "fakephotopicker.h"
 #include "fakescheduler.h"
 #include "platform/browser.h"
 #include "platform/clipboard.h"
@@ -38,6 +39,7 @@ struct FakePlatform
     FakeHttpClient http;
     FakeBrowser browser;
     FakeClipboard clipboard;
+    FakePhotoPicker photos;
 
-    Platform platform() { return Platform { &scheduler, &clock, &http, &browser, &clipboard, nullptr, nullptr }; }
+    Platform platform() { return Platform { &scheduler, &clock, &http, &browser, &clipboard, nullptr, &photos }; }
 };
