@@ -120,6 +120,7 @@ Page {
                 LabelledField {
                     id: descriptionField
                     Layout.fillWidth: true
+                    Layout.topMargin: 4
                     key: "item_description"
                     label: L.km ? "ការពិពណ៌នាជាភាសាខ្មែរ" : "Description in Khmer"
                     onAccepted: screen.save()

@@ -82,6 +82,7 @@ Page {
                 LabelledField {
                     id: kindField
                     Layout.fillWidth: true
+                    Layout.topMargin: 4
                     key: "business_kind"
                     label: L.km ? "ប្រភេទអាជីវកម្ម" : "Business kind"
                     onAccepted: screen.save()

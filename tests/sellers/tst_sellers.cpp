@@ -133,8 +133,11 @@ private Q_SLOTS:
         QCOMPARE(f.state.businesses().at(0).lat(), 11.5564);
         QCOMPARE(f.state.businesses().at(0).lng(), 104.9282);
         f.state.signOut();
-        f.open(u"grocery"_s, u"Market"_s);
+        // Any text is a name: Khmer, emoji, and as long as it comes.
+        const QString name = u"ហាង 🛒 "_s + QString(5000, u'ក');
+        f.open(u"grocery"_s, u" "_s + name + u" "_s);
         QCOMPARE(f.state.businesses().constFirst().id(), u"b_1"_s);
+        QCOMPARE(f.state.businesses().constFirst().name(), name);
     }
 
     void openBusinessRefusals_data()

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <map>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -72,6 +75,79 @@ void expectReadable(ScreenHarness &screen)
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
+using Arrange = std::function<bool(ScreenHarness &)>;
+
+bool openForm(ScreenHarness &screen)
+{
+    return screen.push(u"sellers/OpenBusinessScreen.qml"_s);
+}
+
+bool shopWithItems(ScreenHarness &screen)
+{
+    openBusiness(screen);
+    screen.state().addItem(u"b_1"_s, sugar, samplePhoto(Qt::darkYellow), 2.5);
+    screen.state().addItem(u"b_1"_s, rice, QByteArray("not a picture"), 1e12);
+    return openShop(screen);
+}
+
+bool addItemWithProblems(ScreenHarness &screen)
+{
+    if (!screen.push(u"sellers/AddItemScreen.qml"_s, { { u"businessId"_s, u"b_1"_s } }))
+        return false;
+    screen.click(screen.find(u"item_photo"_s));
+    screen.fakes().photos.choose(samplePhoto(Qt::darkCyan));
+    screen.click(screen.find(u"item_photo"_s));
+    screen.fakes().photos.answer({ PhotoPicker::Outcome::tooLarge, {} });
+    screen.find(u"item_description"_s)->setProperty("text", u"Palm sugar"_s);
+    screen.click(screen.find(u"save_item"_s));
+    return true;
+}
+
+/// Each state of each screen of the seller, as a screen-reader user meets it.
+const std::map<QString, Arrange> &sellerStates()
+{
+    static const std::map<QString, Arrange> all {
+        { u"open business"_s, openForm },
+        { u"open business, saving"_s,
+            [](ScreenHarness &screen) {
+                if (!openForm(screen))
+                    return false;
+                screen.click(screen.find(u"save_business"_s));
+                return screen.state().supplyBusy();
+            } },
+        { u"open business, refused"_s,
+            [](ScreenHarness &screen) {
+                if (!openForm(screen))
+                    return false;
+                screen.click(screen.find(u"save_business"_s));
+                screen.fakes().scheduler.advance(280ms);
+                return screen.state().supplyError().has_value();
+            } },
+        { u"shop, unknown business"_s, [](ScreenHarness &screen) { return bool(openShop(screen, u"b_7"_s)); } },
+        { u"shop, no items"_s,
+            [](ScreenHarness &screen) {
+                openBusiness(screen);
+                return bool(openShop(screen));
+            } },
+        { u"shop with items"_s, shopWithItems },
+        { u"shop, complaint"_s,
+            [](ScreenHarness &screen) {
+                if (!shopWithItems(screen))
+                    return false;
+                screen.click(screen.find(u"consumer_report"_s));
+                QObject *dialog = screen.window()->findChild<QObject *>(u"complaint_dialog"_s);
+                return dialog
+                    && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000);
+            } },
+        { u"add item"_s,
+            [](ScreenHarness &screen) {
+                return bool(screen.push(u"sellers/AddItemScreen.qml"_s, { { u"businessId"_s, u"b_1"_s } }));
+            } },
+        { u"add item, photo and errors"_s, addItemWithProblems },
+    };
+    return all;
+}
+
 // Image.Ready and Image.Error.
 constexpr int imageReady = 1;
 constexpr int imageError = 3;
@@ -86,6 +162,32 @@ private Q_SLOTS:
     {
         ScreenHarness::prepareProcess();
         QAccessible::setActive(true);
+    }
+
+    void everySellerScreenIsReadable_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("khmer");
+        QTest::addColumn<int>("width");
+        for (const auto &[name, arrange] : sellerStates()) {
+            for (const bool khmer : { true, false }) {
+                for (const int width : { 480, 1024 })
+                    QTest::addRow("%s, %s, %d", qPrintable(name), khmer ? "Khmer" : "English", width)
+                        << name << khmer << width;
+            }
+        }
+    }
+
+    void everySellerScreenIsReadable()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, khmer);
+        QFETCH(int, width);
+        ScreenHarness screen(width, 720);
+        if (!khmer)
+            screen.state().toggleLocale();
+        QVERIFY(sellerStates().at(state)(screen));
+        expectReadable(screen);
     }
 
     void openBusinessFromTheDesk()
