@@ -53,17 +53,15 @@ void photoImages(QQuickItem *item, QList<QQuickItem *> &found)
         photoImages(child, found);
 }
 
-/// The photos on the page: how many, and how many are shown (an image that failed counts as settled).
+/// The photos on the page: how many, and how many are shown (a photo or the tile in its place).
 std::pair<int, int> photoCounts(QQuickWindow *window)
 {
     QList<QQuickItem *> images;
     photoImages(window->contentItem(), images);
-    int settled = 0;
-    for (QQuickItem *image : images) {
-        const int status = image->property("status").toInt();
-        settled += status == 1 || status == 3; // ready or failed
-    }
-    return { int(images.size()), settled };
+    int shown = 0;
+    for (QQuickItem *image : images)
+        shown += image->property("status").toInt() == 1; // Image.Ready
+    return { int(images.size()), shown };
 }
 
 /// A photo with the grain of a camera's, so that it weighs what one does (about 2 MiB at 3000 × 2000).
@@ -97,8 +95,8 @@ struct Visit
     int photosShown = 0;
 };
 
-/// Pushes the shop page and watches it until every photo is shown.
-Visit visit(ScreenHarness &screen)
+/// Pushes the shop page of @p businessId and watches it until every photo is shown (or has failed).
+Visit visit(ScreenHarness &screen, const QString &businessId)
 {
     QQmlComponent component(&screen.engine(), QUrl(u"qrc:/qt/qml/Orvo/sellers/ShopScreen.qml"_s));
     QQmlComponent navigator(&screen.engine());
@@ -134,7 +132,7 @@ Visit visit(ScreenHarness &screen)
         lastTick = now;
     });
 
-    const QVariantMap properties { { u"businessId"_s, u"b_1"_s } };
+    const QVariantMap properties { { u"businessId"_s, businessId } };
     clock.start();
     QMetaObject::invokeMethod(caller.get(), "push", Q_ARG(QVariant, QVariant::fromValue(&component)),
         Q_ARG(QVariant, properties));
@@ -160,6 +158,18 @@ Visit visit(ScreenHarness &screen)
     seen.photosShown = photoCounts(screen.window()).second;
     return seen;
 }
+void printVisit(const char *name, const Visit &seen)
+{
+    std::printf("%-30s page made %6.1f ms, first frame %6.1f ms, photos shown %7.1f ms (%d), longest UI "
+                "stall after the first frame %5.1f ms\n",
+        name, seen.createdMs, seen.firstFrameMs, seen.photosShownMs, seen.photosShown, seen.longestStallMs);
+}
+
+void leave(ScreenHarness &screen)
+{
+    QMetaObject::invokeMethod(screen.find(u"back_button"_s), "clicked");
+    screen.waitForStack();
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -169,33 +179,31 @@ int main(int argc, char **argv)
     if (!screen.loaded())
         return 1;
     KivoState &state = screen.state();
-    state.openBusiness(u"grocery"_s, u"Phsar Thmei Grocer"_s, QString(), u"123456"_s, u"Dara"_s, u"012345678"_s);
-    screen.fakes().scheduler.advance(280ms);
+    for (int b = 0; b < 2; ++b) {
+        state.openBusiness(u"grocery"_s, u"Phsar Thmei Grocer"_s, QString(), u"123456"_s, u"Dara"_s, u"012345678"_s);
+        screen.fakes().scheduler.advance(280ms);
+    }
     qint64 photoBytes = 0;
     for (int i = 0; i < itemCount; ++i) {
         // Phone-camera sized photos, each one different.
         const QByteArray photo = cameraPhoto(i * 7 % 360);
         photoBytes += photo.size();
         state.addItem(u"b_1"_s, u"ទំនិញ Item "_s + QString::number(i + 1), photo, 1 + i * 0.25);
+        // The same page with bytes that are no picture: what the page costs without any decoding.
+        state.addItem(u"b_2"_s, u"ទំនិញ Item "_s + QString::number(i + 1), "no picture", 1 + i * 0.25);
     }
     screen.settle();
-
-    const auto [rssBefore, peakBefore] = memoryKiB();
-    const Visit first = visit(screen);
-    const auto [rssAfter, peakAfter] = memoryKiB();
     std::printf("photos held by the state: %d JPEGs of 3000 x 2000, %.1f MiB in all\n", itemCount,
         photoBytes / 1048576.0);
-    std::printf("first visit:  page made %.1f ms, first frame %.1f ms, all photos shown %.1f ms (%d shown), "
-                "longest UI stall after the first frame %.1f ms\n",
-        first.createdMs, first.firstFrameMs, first.photosShownMs, first.photosShown, first.longestStallMs);
-    std::printf("memory:       resident %+ld KiB after the page showed its photos, peak %+ld KiB\n",
-        rssAfter - rssBefore, peakAfter - peakBefore);
 
-    QMetaObject::invokeMethod(screen.find(u"back_button"_s), "clicked");
-    screen.waitForStack();
-    const Visit second = visit(screen);
-    std::printf("second visit: page made %.1f ms, first frame %.1f ms, all photos shown %.1f ms (%d shown), "
-                "longest UI stall %.1f ms\n",
-        second.createdMs, second.firstFrameMs, second.photosShownMs, second.photosShown, second.longestStallMs);
+    printVisit("no pictures (tiles; first page)", visit(screen, u"b_2"_s));
+    leave(screen);
+    const auto [rssBefore, peakBefore] = memoryKiB();
+    printVisit("photos, first visit", visit(screen, u"b_1"_s));
+    const auto [rssAfter, peakAfter] = memoryKiB();
+    leave(screen);
+    printVisit("photos, second visit", visit(screen, u"b_1"_s));
+    std::printf("memory of the first visit with photos: resident %+ld KiB, peak %+ld KiB\n", rssAfter - rssBefore,
+        peakAfter - peakBefore);
     return 0;
 }

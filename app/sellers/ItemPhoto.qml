@@ -2,27 +2,20 @@ import QtQuick
 import Orvo
 
 // An item's photo at the size it is shown, cropped to fill and rounded. The provider decodes it once for that size,
-// off the UI thread; meanwhile, and for bytes that are no readable image, a neutral tile stands in its place.
+// off the UI thread, and sends a neutral tile for bytes that are no readable image; the same tile shows while the
+// photo loads.
 Item {
     id: photo
 
     // The photo's key in the photo store (ItemPhotos.itemKey, or a draft's key).
     property string key
     property real radius: 8
-    readonly property bool failed: image.status === Image.Error
 
     Rectangle {
         anchors.fill: parent
         radius: photo.radius
         color: "#EDE4D8"
         visible: image.status !== Image.Ready
-        Icon {
-            anchors.centerIn: parent
-            visible: photo.failed
-            glyph: Icons.brokenImage
-            size: Math.min(32, parent.height / 2)
-            color: Theme.textMuted
-        }
     }
 
     Image {

@@ -4,10 +4,10 @@
 
 #include <QQmlEngine>
 #include <QRunnable>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace {
 class PhotoResponse final : public QQuickImageResponse, public QRunnable
@@ -23,14 +23,18 @@ public:
 
     void run() override
     {
-        if (m_bytes && !m_cancelled)
-            m_image = decodePhoto(*m_bytes, m_size, m_roundness);
+        if (!m_cancelled) {
+            if (m_bytes)
+                m_image = decodePhoto(*m_bytes, m_size, m_roundness);
+            // A failed request would show nothing and print a warning; the tile says "no picture" instead.
+            if (m_image.isNull())
+                m_image = photoPlaceholder(m_size, m_roundness);
+        }
         m_bytes.reset();
         Q_EMIT finished();
     }
 
     void cancel() override { m_cancelled = true; }
-    QString errorString() const override { return m_image.isNull() ? u"not a readable image"_s : QString(); }
     QQuickTextureFactory *textureFactory() const override
     {
         return QQuickTextureFactory::textureFactoryForImage(m_image);
@@ -47,7 +51,10 @@ private:
 
 ItemPhotoProvider::ItemPhotoProvider()
 {
-    m_pool.setMaxThreadCount(2);
+    // One core stays with the window (and its render thread) while a page full of photos decodes; Windows also
+    // lets the window's threads go first.
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 2));
+    m_pool.setThreadPriority(QThread::LowPriority);
 }
 
 ItemPhotoProvider::~ItemPhotoProvider()

@@ -12,7 +12,8 @@ class QQmlEngine;
 /// @brief Serves "image://itemphoto/KEY/ROUNDNESS": the photo of KEY in the PhotoStore, decoded once at the size
 /// the Image asks for (its sourceSize), cropped to fill, corners rounded by ROUNDNESS times its shorter side. The
 /// decode runs on a pool of its own, so the window never waits for it; the toolkit's cache keeps the result for
-/// every Image that shows the same photo at the same size. Bytes that are no readable image fail the request.
+/// every Image that shows the same photo at the same size. Bytes that are no readable image, or a key the store
+/// does not hold, come as a neutral placeholder tile of the same size.
 class ItemPhotoProvider final : public QQuickAsyncImageProvider
 {
 public:
@@ -31,6 +32,6 @@ public:
 
 private:
     std::shared_ptr<PhotoStore> m_store = std::make_shared<PhotoStore>();
-    // Each decode holds its photo and its scaled picture; two at a time keep that bounded.
+    // Each decode holds its photo and its scaled picture; at most two at a time keep that bounded.
     QThreadPool m_pool;
 };

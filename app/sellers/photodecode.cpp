@@ -14,6 +14,23 @@ constexpr int unsizedSide = 1024;
 // squeezed instead.
 constexpr int maxCoverFactor = 4;
 
+// The tile behind a photo while it loads, and in its place when it cannot be read.
+const QColor tileColor(0xED, 0xE4, 0xD8);
+const QColor signColor(0x5C, 0x50, 0x48, 0x99);
+
+QImage rounded(const QImage &square, QSize size, double roundness)
+{
+    QImage shaped(size, QImage::Format_ARGB32_Premultiplied);
+    shaped.fill(Qt::transparent);
+    QPainter painter(&shaped);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(square));
+    const double radius = roundness * std::min(size.width(), size.height());
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    return shaped;
+}
+
 QSize fitWithin(QSize original, int side)
 {
     if (original.width() <= side && original.height() <= side)
@@ -50,13 +67,35 @@ QImage decodePhoto(const QByteArray &bytes, QSize size, double roundness)
         target));
     if (roundness <= 0)
         return cropped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage rounded(target, QImage::Format_ARGB32_Premultiplied);
-    rounded.fill(Qt::transparent);
-    QPainter painter(&rounded);
+    return rounded(cropped, target, roundness);
+}
+
+QImage photoPlaceholder(QSize size, double roundness)
+{
+    if (!size.isValid() || size.isEmpty())
+        size = QSize(72, 72);
+    QImage tile(size, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(tileColor);
+    QPainter painter(&tile);
     painter.setRenderHint(QPainter::Antialiasing);
+    // A framed hill under a sun, a third of the tile's shorter side, drawn rather than taken from a font: the
+    // decoder's threads have no business with fonts.
+    const double side = std::min(size.width(), size.height()) / 3.0;
+    const QRectF frame(QPointF((size.width() - side) / 2, (size.height() - side) / 2), QSizeF(side, side));
+    QPen pen(signColor, std::max(1.0, side / 12));
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame, side / 8, side / 8);
+    painter.setBrush(signColor);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(cropped));
-    const double radius = roundness * std::min(target.width(), target.height());
-    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(target)), radius, radius);
-    return rounded;
+    painter.drawEllipse(QPointF(frame.left() + side * 0.68, frame.top() + side * 0.32), side / 10, side / 10);
+    const QPointF hill[] = { { frame.left() + side * 0.12, frame.bottom() - side * 0.14 },
+        { frame.left() + side * 0.4, frame.top() + side * 0.45 },
+        { frame.left() + side * 0.62, frame.top() + side * 0.68 },
+        { frame.left() + side * 0.74, frame.top() + side * 0.56 },
+        { frame.right() - side * 0.12, frame.bottom() - side * 0.14 } };
+    painter.drawPolygon(hill, 5);
+    painter.end();
+    return roundness > 0 ? rounded(tile, size, roundness) : tile;
 }

@@ -19,6 +19,5 @@ QtObject {
     readonly property string error: "\ue000"
     readonly property string check: "\ue5ca"
     readonly property string photo: "\ue3f4"
-    readonly property string brokenImage: "\ue3ad"
     readonly property string addPhoto: "\ue439"
 }

@@ -1,4 +1,5 @@
 #include "platform/photofile.h"
+#include "sellers/itemphotoprovider.h"
 #include "sellers/photodecode.h"
 #include "sellers/photostore.h"
 
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,6 +127,33 @@ private Q_SLOTS:
             QCOMPARE(photo.size(), QSize(72, 72));
             QVERIFY(near(photo.pixelColor(36, 36), QColor(200, 200, 200)));
         }
+    }
+
+    // Every request ends with a picture of the size asked for: the photo, or the neutral tile in its place.
+    void providerAnswersWithThePhotoOrTheTile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("photo");
+        QTest::addRow("a photo") << twoHalves(QSize(800, 600), "JPEG") << true;
+        QTest::addRow("no picture") << QByteArray("notes.txt renamed") << false;
+        QTest::addRow("a key the store does not hold") << QByteArray() << false;
+    }
+
+    void providerAnswersWithThePhotoOrTheTile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, photo);
+        ItemPhotoProvider provider;
+        const QString key = bytes.isEmpty() ? u"p404"_s : provider.store().keyFor(bytes);
+        std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(key + u"/0.25"_s, QSize(40, 40)));
+        QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(response->errorString().isEmpty());
+        std::unique_ptr<QQuickTextureFactory> factory(response->textureFactory());
+        const QImage image = factory->image();
+        QCOMPARE(image.size(), QSize(40, 40));
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(near(image.pixelColor(10, 20), Qt::red), photo);
     }
 
     void storeNamesEachPhotoWhileItIsHeld()

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,9 +149,8 @@ const std::map<QString, Arrange> &sellerStates()
     return all;
 }
 
-// Image.Ready and Image.Error.
+// Image.Ready.
 constexpr int imageReady = 1;
-constexpr int imageError = 3;
 } // namespace
 
 class TestSellerScreens : public QObject
@@ -163,6 +163,9 @@ private Q_SLOTS:
         ScreenHarness::prepareProcess();
         QAccessible::setActive(true);
     }
+
+    // Nothing the seller does prints to the console, a photo that cannot be read included.
+    void init() { QTest::failOnWarning(QRegularExpression(u"."_s)); }
 
     void everySellerScreenIsReadable_data()
     {
@@ -345,9 +348,10 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(screen.find(u"order_item_1"_s)), u"Order "_s + sugar);
         QCOMPARE(accessibleName(screen.find(u"takedown_item_2"_s)), u"Remove item "_s + rice);
         QCOMPARE(accessibleName(screen.find(u"shop_chat_icon"_s)), u"Chat Sok Pharmacy"_s);
-        // The photo lands; bytes that are no picture are kept and show the neutral tile.
+        // The photo lands; bytes that are no picture are kept and show the neutral tile, without a word on the
+        // console.
         QVERIFY(photoLanded(first, imageReady));
-        QVERIFY(photoLanded(second, imageError));
+        QVERIFY(photoLanded(second, imageReady));
         expectReadable(screen);
     }
 

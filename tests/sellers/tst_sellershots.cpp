@@ -89,8 +89,8 @@ private Q_SLOTS:
         QCOMPARE(screen.overflowingTexts(), QStringList());
         screen.saveScreenshot(u"shop-"_s + tag);
 
-        // A price no payment code can carry still shows in full.
-        QVERIFY(!screen.state().addItem(u"b_1"_s, u"ទូទឹកកក Refrigerator"_s, samplePhoto(QColor(90, 90, 90)), 1e12));
+        // A price no payment code can carry still shows in full; a file that is no picture shows the neutral tile.
+        QVERIFY(!screen.state().addItem(u"b_1"_s, u"ទូទឹកកក Refrigerator"_s, QByteArray("not a picture"), 1e12));
         scrollToEnd(screen, u"shop_scroller"_s);
         QVERIFY(photosLanded(screen));
         QCOMPARE(screen.overflowingTexts(), QStringList());
