@@ -110,14 +110,20 @@ Visit visit(ScreenHarness &screen, const QString &businessId)
     QList<qint64> syncs;
     QList<qint64> swaps;
     QObject watch;
-    QObject::connect(screen.window(), &QQuickWindow::beforeSynchronizing, &watch, [&] {
-        const QMutexLocker lock(&noted);
-        syncs.append(clock.nsecsElapsed());
-    }, Qt::DirectConnection);
-    QObject::connect(screen.window(), &QQuickWindow::frameSwapped, &watch, [&] {
-        const QMutexLocker lock(&noted);
-        swaps.append(clock.nsecsElapsed());
-    }, Qt::DirectConnection);
+    QObject::connect(
+        screen.window(), &QQuickWindow::beforeSynchronizing, &watch,
+        [&] {
+            const QMutexLocker lock(&noted);
+            syncs.append(clock.nsecsElapsed());
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        screen.window(), &QQuickWindow::frameSwapped, &watch,
+        [&] {
+            const QMutexLocker lock(&noted);
+            swaps.append(clock.nsecsElapsed());
+        },
+        Qt::DirectConnection);
 
     Visit seen;
     // A tick every millisecond once the page is up: the longest gap between ticks is the longest the UI thread
@@ -134,8 +140,8 @@ Visit visit(ScreenHarness &screen, const QString &businessId)
 
     const QVariantMap properties { { u"businessId"_s, businessId } };
     clock.start();
-    QMetaObject::invokeMethod(caller.get(), "push", Q_ARG(QVariant, QVariant::fromValue(&component)),
-        Q_ARG(QVariant, properties));
+    QMetaObject::invokeMethod(
+        caller.get(), "push", Q_ARG(QVariant, QVariant::fromValue(&component)), Q_ARG(QVariant, properties));
     const qint64 created = clock.nsecsElapsed();
     seen.createdMs = created / 1e6;
     const auto firstFrame = [&]() -> qint64 {
@@ -146,13 +152,18 @@ Visit visit(ScreenHarness &screen, const QString &businessId)
         const auto swap = std::find_if(swaps.cbegin(), swaps.cend(), [sync](qint64 t) { return t >= *sync; });
         return swap == swaps.cend() ? -1 : *swap;
     };
-    QTest::qWaitFor([&] { return firstFrame() >= 0; }, 30000);
+    if (!QTest::qWaitFor([&] { return firstFrame() >= 0; }, 30000))
+        std::fprintf(stderr, "no frame was drawn within 30 s\n");
     seen.firstFrameMs = firstFrame() / 1e6;
     ticker.start();
-    QTest::qWaitFor([&] {
-        const auto [images, settled] = photoCounts(screen.window());
-        return images >= itemCount && settled == images;
-    }, 60000);
+    const bool allShown = QTest::qWaitFor(
+        [&] {
+            const auto [images, shown] = photoCounts(screen.window());
+            return images >= itemCount && shown == images;
+        },
+        60000);
+    if (!allShown)
+        std::fprintf(stderr, "not every photo was shown within 60 s\n");
     seen.photosShownMs = clock.nsecsElapsed() / 1e6;
     ticker.stop();
     seen.photosShown = photoCounts(screen.window()).second;
@@ -193,8 +204,8 @@ int main(int argc, char **argv)
         state.addItem(u"b_2"_s, u"ទំនិញ Item "_s + QString::number(i + 1), "no picture", 1 + i * 0.25);
     }
     screen.settle();
-    std::printf("photos held by the state: %d JPEGs of 3000 x 2000, %.1f MiB in all\n", itemCount,
-        photoBytes / 1048576.0);
+    std::printf(
+        "photos held by the state: %d JPEGs of 3000 x 2000, %.1f MiB in all\n", itemCount, photoBytes / 1048576.0);
 
     printVisit("no pictures (tiles; first page)", visit(screen, u"b_2"_s));
     leave(screen);

@@ -45,9 +45,8 @@ public Q_SLOTS:
         const QString path = m_dialog->property("selectedFile").toUrl().toLocalFile();
         m_dialog->deleteLater();
         auto *watcher = new QFutureWatcher<PhotoPicker::Pick>(this);
-        connect(watcher, &QFutureWatcher<PhotoPicker::Pick>::finished, this, [this, watcher] {
-            finish(watcher->result());
-        });
+        connect(watcher, &QFutureWatcher<PhotoPicker::Pick>::finished, this,
+            [this, watcher] { finish(watcher->result()); });
         watcher->setFuture(QtConcurrent::run(readPhotoFile, path));
     }
     void rejected()

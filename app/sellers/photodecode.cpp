@@ -62,9 +62,8 @@ QImage decodePhoto(const QByteArray &bytes, QSize size, double roundness)
     if (read.isNull())
         return {};
 
-    const QImage cropped = read.copy(QRect(QPoint((read.width() - target.width()) / 2,
-                                               (read.height() - target.height()) / 2),
-        target));
+    const QImage cropped
+        = read.copy(QRect(QPoint((read.width() - target.width()) / 2, (read.height() - target.height()) / 2), target));
     if (roundness <= 0)
         return cropped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return rounded(cropped, target, roundness);

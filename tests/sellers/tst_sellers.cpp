@@ -191,8 +191,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::addRow("no photo, no Khmer: the first rule wins") << u"Palm sugar"_s << false << 3.0
-                                                                 << u"item_invalid"_s;
+        QTest::addRow("no photo, no Khmer: the first rule wins")
+            << u"Palm sugar"_s << false << 3.0 << u"item_invalid"_s;
         QTest::addRow("English only") << u"Palm sugar"_s << true << 3.0 << u"item_khmer"_s;
         QTest::addRow("one Khmer word") << khmerTitle << true << 3.0 << QString();
         QTest::addRow("blanks only") << u"   "_s << true << 3.0 << u"item_invalid"_s;

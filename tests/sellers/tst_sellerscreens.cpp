@@ -53,8 +53,7 @@ void type(ScreenHarness &screen, const QString &key, const QString &text)
 /// A business opened through the state, as the screen opens one.
 void openBusiness(ScreenHarness &screen, const QString &name = u"Sok Pharmacy"_s)
 {
-    screen.state().openBusiness(
-        u"pharmacy"_s, name, QString(), u"123456"_s, u"Sok Dara"_s, u"012 345 678"_s);
+    screen.state().openBusiness(u"pharmacy"_s, name, QString(), u"123456"_s, u"Sok Dara"_s, u"012 345 678"_s);
     screen.fakes().scheduler.advance(280ms);
 }
 
@@ -137,8 +136,7 @@ const std::map<QString, Arrange> &sellerStates()
                     return false;
                 screen.click(screen.find(u"consumer_report"_s));
                 QObject *dialog = screen.window()->findChild<QObject *>(u"complaint_dialog"_s);
-                return dialog
-                    && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000);
+                return dialog && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 10000);
             } },
         { u"add item"_s,
             [](ScreenHarness &screen) {
@@ -235,11 +233,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("idNumber");
         QTest::addColumn<QString>("khmer");
         QTest::addColumn<QString>("english");
-        QTest::addRow("no kind, no seller") << u" "_s << QString() << u"បញ្ចូលប្រភេទ និងឈ្មោះ។"_s
-                                           << u"Enter a kind and a name."_s;
-        QTest::addRow("ID of Khmer digits") << u"pharmacy"_s << u"១២៣៤៥៦"_s
-                                           << u"បញ្ចូលឈ្មោះ ទូរស័ព្ទ និងលេខអត្តសញ្ញាណអ្នកលក់។"_s
-                                           << u"Enter the seller name, phone, and ID number."_s;
+        QTest::addRow("no kind, no seller")
+            << u" "_s << QString() << u"បញ្ចូលប្រភេទ និងឈ្មោះ។"_s << u"Enter a kind and a name."_s;
+        QTest::addRow("ID of Khmer digits") << u"pharmacy"_s << u"១២៣៤៥៦"_s << u"បញ្ចូលឈ្មោះ ទូរស័ព្ទ និងលេខអត្តសញ្ញាណអ្នកលក់។"_s
+                                            << u"Enter the seller name, phone, and ID number."_s;
     }
 
     void refusalsKeepTheFormAndSayWhy()
@@ -557,8 +554,8 @@ private Q_SLOTS:
                 dialog = child;
         }
         QVERIFY(dialog);
-        QCOMPARE(dialog->property("nameFilters").toStringList(),
-            QStringList { u"images (*.jpg *.jpeg *.png *.webp)"_s });
+        QCOMPARE(
+            dialog->property("nameFilters").toStringList(), QStringList { u"images (*.jpg *.jpeg *.png *.webp)"_s });
         // Choose in the toolkit's own chooser, as a click on the file would.
         dialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
         QObject *chooser = nullptr;

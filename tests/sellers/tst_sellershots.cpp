@@ -11,8 +11,8 @@ using namespace std::chrono_literals;
 namespace {
 void openBusiness(ScreenHarness &screen)
 {
-    screen.state().openBusiness(u"pharmacy"_s, u"ឱសថស្ថាន សុខ Sok Pharmacy"_s, QString(), u"123456"_s,
-        u"សុខ ដារ៉ា"_s, u"012 345 678"_s);
+    screen.state().openBusiness(
+        u"pharmacy"_s, u"ឱសថស្ថាន សុខ Sok Pharmacy"_s, QString(), u"123456"_s, u"សុខ ដារ៉ា"_s, u"012 345 678"_s);
     screen.fakes().scheduler.advance(280ms);
 }
 
@@ -20,8 +20,8 @@ bool photosLanded(ScreenHarness &screen)
 {
     return QTest::qWaitFor(
         [&screen] {
-            QList<QQuickItem *> images = screen.window()->contentItem()->findChildren<QQuickItem *>(
-                u"item_photo_image"_s);
+            QList<QQuickItem *> images
+                = screen.window()->contentItem()->findChildren<QQuickItem *>(u"item_photo_image"_s);
             int loading = 0;
             for (QQuickItem *image : images) {
                 if (image->isVisible() && image->property("status").toInt() == 2)
@@ -81,9 +81,10 @@ private Q_SLOTS:
 
         // A shop with two photo items.
         openBusiness(screen);
-        QVERIFY(!screen.state().addItem(u"b_1"_s, u"ថ្នាំក្អក Cough syrup 100 ml"_s, samplePhoto(QColor(176, 70, 50)), 2.5));
-        QVERIFY(!screen.state().addItem(u"b_1"_s, u"វីតាមីន C Vitamin C, 30 tablets"_s,
-            samplePhoto(QColor(60, 120, 160), QSize(900, 1600)), 0.1));
+        QVERIFY(
+            !screen.state().addItem(u"b_1"_s, u"ថ្នាំក្អក Cough syrup 100 ml"_s, samplePhoto(QColor(176, 70, 50)), 2.5));
+        QVERIFY(!screen.state().addItem(
+            u"b_1"_s, u"វីតាមីន C Vitamin C, 30 tablets"_s, samplePhoto(QColor(60, 120, 160), QSize(900, 1600)), 0.1));
         screen.push(u"sellers/ShopScreen.qml"_s, { { u"businessId"_s, u"b_1"_s } });
         QVERIFY(photosLanded(screen));
         QCOMPARE(screen.overflowingTexts(), QStringList());
