@@ -89,7 +89,7 @@ void QtPhotoPicker::pick(QObject *context, Done done)
         return;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
-    dialog->setProperty("parentWindow", QVariant::fromValue(windowOf(context)));
+    dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow *>(windowOf(context))));
     auto *visit = new ChooserVisit(context, dialog, std::move(done));
     QObject::connect(dialog, SIGNAL(accepted()), visit, SLOT(accepted()));
     QObject::connect(dialog, SIGNAL(rejected()), visit, SLOT(rejected()));

@@ -556,6 +556,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QCOMPARE(
             dialog->property("nameFilters").toStringList(), QStringList { u"images (*.jpg *.jpeg *.png *.webp)"_s });
+        QCOMPARE(dialog->property("parentWindow").value<QWindow *>(), screen.window());
         // Choose in the toolkit's own chooser, as a click on the file would.
         dialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
         QObject *chooser = nullptr;
