@@ -6,6 +6,7 @@
 #include "platform/qtdesktop.h"
 #include "platform/qthttpclient.h"
 #include "platform/qtlocationsource.h"
+#include "platform/qtphotopicker.h"
 #include "platform/qtscheduler.h"
 
 #include <QGuiApplication>
@@ -40,7 +41,8 @@ int main(int argc, char *argv[])
     QtBrowser browser;
     QtClipboard clipboard;
     QtLocationSource location(&scheduler);
-    const Platform platform { &scheduler, &clock, &http, &browser, &clipboard, &location, nullptr };
+    QtPhotoPicker photos;
+    const Platform platform { &scheduler, &clock, &http, &browser, &clipboard, &location, &photos };
 
     // The one state of the process: created before the window, alive until the process ends.
     KivoState state(platform);

@@ -13,9 +13,13 @@ Page {
 
     // Where the desk leads. Each opens its screen once that screen is part of the app.
     function openAccount() {}
-    function openBusinessForm() {}
+    function openBusinessForm() {
+        Nav.push(openBusinessScreen)
+    }
     function openVehicleForm() {}
-    function openShop(businessId) {}
+    function openShop(businessId) {
+        Nav.push(shopScreen, { businessId: businessId })
+    }
     function openBooking(kind) {}
     function openChat(threadKey, title) {
         Nav.push(chatScreen, { threadKey: threadKey, title: title })
@@ -31,6 +35,14 @@ Page {
     Component {
         id: chatScreen
         ChatScreen {}
+    }
+    Component {
+        id: openBusinessScreen
+        OpenBusinessScreen {}
+    }
+    Component {
+        id: shopScreen
+        ShopScreen {}
     }
 
     DeskController {
@@ -160,7 +172,7 @@ Page {
                                 objectName: "add_item_" + businessCard.business.id
                                 kind: "text"
                                 text: L.km ? "បន្ថែមទំនិញ" : "Add item"
-                                Accessible.description: businessCard.business.name
+                                subject: businessCard.business.name
                                 onClicked: home.openShop(businessCard.business.id)
                             }
                         }

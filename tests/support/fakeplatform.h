@@ -3,6 +3,7 @@
 #include "fakeclock.h"
 #include "fakehttpclient.h"
 #include "fakelocationsource.h"
+#include "fakephotopicker.h"
 #include "fakescheduler.h"
 #include "platform/browser.h"
 #include "platform/clipboard.h"
@@ -40,6 +41,7 @@ struct FakePlatform
     FakeBrowser browser;
     FakeClipboard clipboard;
     FakeLocationSource location;
+    FakePhotoPicker photos;
 
-    Platform platform() { return Platform { &scheduler, &clock, &http, &browser, &clipboard, &location, nullptr }; }
+    Platform platform() { return Platform { &scheduler, &clock, &http, &browser, &clipboard, &location, &photos }; }
 };
