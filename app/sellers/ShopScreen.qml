@@ -12,7 +12,7 @@ Page {
     required property string businessId
 
     // The chat screen is wired where it is built.
-    function openChat(threadKey, title) {}
+    function openChat(threadKey, title) { Nav.push(chatScreen, { threadKey: threadKey, title: title }) }
     function openAddItem() { Nav.push(addItemScreen, { businessId: screen.businessId }) }
     function order(itemId) {
         if (shop.order(itemId))
@@ -217,5 +217,9 @@ Page {
     Component {
         id: payScreen
         PayScreen {}
+    }
+    Component {
+        id: chatScreen
+        ChatScreen {}
     }
 }

@@ -352,6 +352,19 @@ private Q_SLOTS:
         expectReadable(screen);
     }
 
+    void chatOpensAsTheBusinessOwner()
+    {
+        ScreenHarness screen;
+        openBusiness(screen);
+        openShop(screen);
+        screen.click(screen.find(u"shop_chat"_s));
+        QVERIFY(screen.waitForStack());
+        QCOMPARE(current(screen), u"chat_screen"_s);
+        QCOMPARE(screen.find(u"chat_screen"_s)->property("threadKey").toString(), u"b_1"_s);
+        // The user opened this business, so the chat offers to answer as it.
+        QVERIFY(shown(screen.find(u"reply_chat"_s)));
+    }
+
     void removeItemTakesItsCardAway()
     {
         ScreenHarness screen;
