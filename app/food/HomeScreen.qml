@@ -14,9 +14,13 @@ Page {
     // Where the desk leads. Each opens its screen once that screen is part of the app.
     function openAccount() {}
     function openBusinessForm() {}
-    function openVehicleForm() {}
+    function openVehicleForm() {
+        Nav.push(vehicleScreen)
+    }
     function openShop(businessId) {}
-    function openBooking(kind) {}
+    function openBooking(kind) {
+        Nav.push(bookScreen, { kind: kind })
+    }
     function openChat(threadKey, title) {}
     function openMenu(kitchen) {
         Nav.push(menuScreen, { kitchen: kitchen })
@@ -25,6 +29,14 @@ Page {
     Component {
         id: menuScreen
         RestaurantScreen {}
+    }
+    Component {
+        id: bookScreen
+        BookScreen {}
+    }
+    Component {
+        id: vehicleScreen
+        ListVehicleScreen {}
     }
 
     DeskController {
