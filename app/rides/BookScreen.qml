@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -102,7 +101,7 @@ Page {
         id: rentals
         TradeBoard {
             vehicles: book.vehicles
-            onBook: (title, price) => book.orderRent(title, price)
+            onBooked: (title, price) => book.orderRent(title, price)
         }
     }
 

@@ -11,7 +11,7 @@ ColumnLayout {
 
     // The regular vehicles of the market (VehicleOffer values), in the table's order.
     required property var vehicles
-    signal book(string title, real price)
+    signal booked(string title, real price)
 
     objectName: "trade_board"
     spacing: 0
@@ -63,7 +63,7 @@ ColumnLayout {
                 title: L.km ? modelData.nameKm : modelData.nameEn
                 appPrice: trade.regularPrice(modelData, trade.forSale)
                 fareKey: trade.regularKey(modelData.id, trade.forSale)
-                onOrdered: price => board.book(modelData.nameEn, price)
+                onOrdered: price => board.booked(modelData.nameEn, price)
             }
         }
     }
@@ -91,7 +91,7 @@ ColumnLayout {
                 appPrice: trade.listedPrice(vehicle, trade.forSale)
                 fareKey: trade.listedKey(vehicle.id, trade.forSale)
                 withDriver: vehicle.withDriver
-                onOrdered: price => board.book(vehicle.kind, price)
+                onOrdered: price => board.booked(vehicle.kind, price)
             }
         }
     }

@@ -1,5 +1,7 @@
 // Driver prices proposed on the offer cards, and the prices of the vehicles owners list.
 
+#include "fares.h"
+
 #include "core/state.h"
 
 #include <cmath>
@@ -38,7 +40,7 @@ void KivoState::allowFare()
     Q_EMIT changed();
 }
 
-double KivoState::listedPrice(const ListedVehicle &vehicle, bool forSale) const
+double listedVehiclePrice(const ListedVehicle &vehicle, bool forSale)
 {
     // Only the case is ignored: "tuk tuk" is not "tuktuk" here, unlike in partner matching.
     const QString kind = vehicle.kind().toLower();
@@ -47,4 +49,9 @@ double KivoState::listedPrice(const ListedVehicle &vehicle, bool forSale) const
             return forSale ? offer.salePriceOrDefault() : offer.rentPriceOrDefault();
     }
     return forSale ? 100 : 6;
+}
+
+double KivoState::listedPrice(const ListedVehicle &vehicle, bool forSale) const
+{
+    return listedVehiclePrice(vehicle, forSale);
 }

@@ -1,5 +1,7 @@
 #include "tradeboard.h"
 
+#include "fares.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -10,7 +12,7 @@ QString tabWord(bool forSale)
 } // namespace
 
 TradeBoardController::TradeBoardController(QObject *parent)
-    : StateBound(parent)
+    : QObject(parent)
 {
 }
 
@@ -32,9 +34,9 @@ QString TradeBoardController::regularKey(const QString &offerId, bool forSale)
     return tabWord(forSale) + u':' + offerId;
 }
 
-double TradeBoardController::listedPrice(const ListedVehicle &vehicle, bool forSale) const
+double TradeBoardController::listedPrice(const ListedVehicle &vehicle, bool forSale)
 {
-    return m_state ? m_state->listedPrice(vehicle, forSale) : 0;
+    return listedVehiclePrice(vehicle, forSale);
 }
 
 QString TradeBoardController::listedKey(const QString &vehicleId, bool forSale)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statebound.h"
+#include "core/records.h"
 #include "market/marketconfig.h"
 
 #include <QObject>
@@ -9,11 +9,10 @@
 
 /// @brief Backs the rental board: which tab is chosen (for rent or for sale), and the app price and fare key of
 /// each card on it. The tab starts on For rent each time a board is made.
-class TradeBoardController : public StateBound<QObject>
+class TradeBoardController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool forSale READ forSale WRITE setForSale NOTIFY forSaleChanged)
 
 public:
@@ -27,7 +26,7 @@ public:
     /// "rent:car", "sale:car".
     Q_INVOKABLE static QString regularKey(const QString &offerId, bool forSale);
     /// A listed vehicle's price on the tab, by its kind.
-    Q_INVOKABLE double listedPrice(const ListedVehicle &vehicle, bool forSale) const;
+    Q_INVOKABLE static double listedPrice(const ListedVehicle &vehicle, bool forSale);
     /// "rent:listed:v_2", "sale:listed:v_2".
     Q_INVOKABLE static QString listedKey(const QString &vehicleId, bool forSale);
 
@@ -35,8 +34,5 @@ Q_SIGNALS:
     void forSaleChanged();
 
 private:
-    // Prices follow the tab, not the state: listedPrice reads only the market table.
-    void refresh() override { }
-
     bool m_forSale = false;
 };
