@@ -84,26 +84,35 @@ OrvoCard {
             onToggled: offer.withDriver = checked
         }
 
+        // The field and its buttons, each centred on the row's height, wrapping on a narrow card.
         Flow {
+            id: priceRow
+            readonly property real rowHeight: Math.max(driverPrice.implicitHeight, propose.implicitHeight)
             Layout.fillWidth: true
             Layout.topMargin: 8
             visible: card.hasKey
             spacing: 8
 
-            TextField {
-                id: driverPrice
-                objectName: "driver_price_" + card.key
+            Item {
                 width: 140
-                placeholderText: L.km ? "តម្លៃអ្នកបើក" : "Driver price"
-                inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
-                selectByMouse: true
-                Accessible.name: placeholderText + " " + card.forTitle
-                onAccepted: offer.propose(text)
+                height: priceRow.rowHeight
+                TextField {
+                    id: driverPrice
+                    objectName: "driver_price_" + card.key
+                    width: parent.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    // The style leaves a deep blank under the line; keep the line close to the text.
+                    bottomPadding: 8
+                    placeholderText: L.km ? "តម្លៃអ្នកបើក" : "Driver price"
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly | Qt.ImhNoPredictiveText
+                    selectByMouse: true
+                    Accessible.name: placeholderText + " " + card.forTitle
+                    onAccepted: offer.propose(text)
+                }
             }
-            // The buttons stand centred on the field's height.
             Item {
                 width: propose.implicitWidth
-                height: Math.max(propose.implicitHeight, driverPrice.height)
+                height: priceRow.rowHeight
                 OrvoButton {
                     id: propose
                     objectName: "propose_" + card.key
@@ -116,7 +125,7 @@ OrvoCard {
             }
             Item {
                 width: allow.implicitWidth
-                height: Math.max(allow.implicitHeight, driverPrice.height)
+                height: priceRow.rowHeight
                 visible: offer.pending
                 OrvoButton {
                     id: allow
