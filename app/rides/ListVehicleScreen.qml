@@ -25,8 +25,12 @@ Page {
 
     // What an earlier save left (here or when opening a business) goes once the screen is on view.
     Connections {
+        id: firstFrame
         target: screen.Window.window
-        function onFrameSwapped() { form.firstFrameDrawn() }
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            form.firstFrameDrawn()
+        }
     }
 
     Flickable {

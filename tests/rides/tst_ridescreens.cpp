@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -377,6 +378,24 @@ private Q_SLOTS:
             QVERIFY(title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).right() <= 480);
             QCOMPARE(cardText(screen, u"rent:listed:"_s + id, u"offer_price"_s), u"$6.00 · ៛24600"_s);
         }
+
+        // The long kind as the booking's title, and a driver price of forty digits: the pay screen keeps both whole.
+        screen.state().proposeFare(u"rent:listed:v_1"_s, 6, 1e40);
+        screen.state().allowFare();
+        screen.click(screen.find(u"order_rent:listed:v_1"_s));
+        QVERIFY(screen.waitForStack());
+        QCOMPARE(screen.state().booking()->title(), QString(5000, u'ក'));
+        for (const QString &name : { u"details_booking"_s, u"details_total"_s }) {
+            QQuickItem *line = screen.find(name);
+            screen.settle();
+            QVERIFY2(line->mapRectToScene(QRectF(0, 0, line->width(), line->height())).right() <= 480, qPrintable(name));
+            QVERIFY(line->property("lineCount").toInt() > 1);
+        }
+        const QString total = textOf(screen.find(u"details_total"_s));
+        QVERIFY2(QRegularExpression(u"^\\$1\\d{40}\\.\\d\\d · ៛\\d{44}$"_s).match(total).hasMatch(), qPrintable(total));
+        screen.fakes().scheduler.advance(280ms);
+        screen.settle();
+        QVERIFY(shown(screen.find(u"pay_error"_s)));
     }
 
     // Each screen with a pending and an allowed price, a listed vehicle or an error, as a screen-reader user meets it.
