@@ -24,8 +24,8 @@ qint64 centsOf(double usd)
 
 QString moneyUsd(double usd)
 {
-    // Past 2^53 cents a double holds no cents, and soon more than a qint64: write the whole amount it holds (a driver
-    // price typed with a hundred digits still reads as what was typed, not as a wrapped-around number).
+    // Past 2^53 cents a double holds no cents, and soon more than a qint64 can: write it as the double it is, so a
+    // driver price typed with forty digits does not come out as a wrapped-around number.
     if (!(std::abs(usd * 100) < 0x1p53))
         return u"$"_s + QString::number(usd, 'f', 2);
     const qint64 cents = centsOf(usd);
