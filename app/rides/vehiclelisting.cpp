@@ -32,8 +32,8 @@ void KivoState::listVehicle(const QString &kind, const QString &note, bool owner
     };
     const auto append = [this, trimmed, withDriver] {
         const TripFix at = m_deliveryFix.value_or(TripFix(defaultLat, defaultLng));
-        m_vehicles.append(ListedVehicle(
-            u"v_"_s + QString::number(m_vehicles.size() + 1), trimmed, withDriver, at.lat(), at.lng()));
+        m_vehicles.append(
+            ListedVehicle(u"v_"_s + QString::number(m_vehicles.size() + 1), trimmed, withDriver, at.lat(), at.lng()));
     };
     runSupplySave(check, append, context, std::move(done));
 }

@@ -125,20 +125,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ready");
         QTest::addRow("bicycle, no papers but the base checks")
             << Papers { u"Bicycle"_s, QString(), QString(), QString(), false } << true;
-        QTest::addRow("bicycle without a base check")
-            << Papers { .kind = u"Bicycle"_s, .baseChecks = false } << false;
+        QTest::addRow("bicycle without a base check") << Papers { .kind = u"Bicycle"_s, .baseChecks = false } << false;
         QTest::addRow("tuk-tuk without a domestic certificate")
             << Papers { .kind = u"tuk-tuk"_s, .domestic = QString() } << true;
-        QTest::addRow("tuk-tuk without an inspection") << Papers { .kind = u"tuk-tuk"_s, .inspection = u"  "_s }
-                                                       << false;
+        QTest::addRow("tuk-tuk without an inspection")
+            << Papers { .kind = u"tuk-tuk"_s, .inspection = u"  "_s } << false;
         QTest::addRow("car with everything") << Papers { .kind = u"car"_s } << true;
-        QTest::addRow("car without a domestic certificate") << Papers { .kind = u"car"_s, .domestic = u"DOM"_s }
-                                                            << false;
+        QTest::addRow("car without a domestic certificate")
+            << Papers { .kind = u"car"_s, .domestic = u"DOM"_s } << false;
         QTest::addRow("car without the motor check") << Papers { .kind = u"car"_s, .motorCheck = false } << false;
         QTest::addRow("motorcycle trailer without an inspection")
             << Papers { .kind = u"Motorcycle trailer"_s, .inspection = QString(), .domestic = QString() } << true;
-        QTest::addRow("motorcycle with a short plate") << Papers { .kind = u"motorcycle"_s, .plate = u"2A"_s }
-                                                       << false;
+        QTest::addRow("motorcycle with a short plate") << Papers { .kind = u"motorcycle"_s, .plate = u"2A"_s } << false;
     }
 
     void documentsReady()
@@ -167,15 +165,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("partner");
         const QSet<QString> none;
-        QTest::addRow("car after p_car is suspended") << std::optional<DriverProfile>() << QSet { u"p_car"_s }
-                                                      << u"car"_s << u"p_moto"_s;
-        QTest::addRow("car after p_car and p_moto") << std::optional<DriverProfile>()
-                                                    << QSet { u"p_car"_s, u"p_moto"_s } << u"car"_s
-                                                    << u"p_tuktuk"_s;
-        QTest::addRow("boat: nobody drives one") << std::optional<DriverProfile>() << none << u"boat"_s
-                                                 << u"p_moto"_s;
-        QTest::addRow("all six suspended") << std::optional<DriverProfile>() << allDemoPartners << u"car"_s
-                                           << u"(none)"_s;
+        QTest::addRow("car after p_car is suspended")
+            << std::optional<DriverProfile>() << QSet { u"p_car"_s } << u"car"_s << u"p_moto"_s;
+        QTest::addRow("car after p_car and p_moto")
+            << std::optional<DriverProfile>() << QSet { u"p_car"_s, u"p_moto"_s } << u"car"_s << u"p_tuktuk"_s;
+        QTest::addRow("boat: nobody drives one") << std::optional<DriverProfile>() << none << u"boat"_s << u"p_moto"_s;
+        QTest::addRow("all six suspended")
+            << std::optional<DriverProfile>() << allDemoPartners << u"car"_s << u"(none)"_s;
         QTest::addRow("Tuk Tuk typed") << std::optional<DriverProfile>() << none << u"Tuk Tuk"_s << u"p_tuktuk"_s;
         QTest::addRow("own bicycle") << std::optional(profile({ .kind = u"Bicycle"_s, .plate = QString() })) << none
                                      << u"bicycle"_s << u"me_1"_s;
@@ -183,14 +179,12 @@ private Q_SLOTS:
             << std::optional(profile({ .kind = u"tuk-tuk"_s })) << none << u"tuktuk"_s << u"me_1"_s;
         QTest::addRow("own car for a motorcycle ride")
             << std::optional(profile({ .kind = u"car"_s })) << none << u"motorcycle"_s << u"p_moto"_s;
-        QTest::addRow("own motorcycle trailer")
-            << std::optional(profile({ .kind = u"Motorcycle trailer"_s })) << none << u"motorcycle_trailer"_s
-            << u"me_1"_s;
+        QTest::addRow("own motorcycle trailer") << std::optional(profile({ .kind = u"Motorcycle trailer"_s })) << none
+                                                << u"motorcycle_trailer"_s << u"me_1"_s;
         QTest::addRow("own car, papers missing")
-            << std::optional(profile({ .kind = u"car"_s, .inspection = QString() })) << none << u"car"_s
-            << u"p_car"_s;
-        QTest::addRow("own profile suspended") << std::optional(profile({ .kind = u"car"_s, .suspended = true }))
-                                               << none << u"car"_s << u"p_car"_s;
+            << std::optional(profile({ .kind = u"car"_s, .inspection = QString() })) << none << u"car"_s << u"p_car"_s;
+        QTest::addRow("own profile suspended")
+            << std::optional(profile({ .kind = u"car"_s, .suspended = true })) << none << u"car"_s << u"p_car"_s;
         QTest::addRow("own partner id suspended")
             << std::optional(profile({ .kind = u"car"_s })) << QSet { u"me_1"_s } << u"car"_s << u"p_car"_s;
         QTest::addRow("own car when every demo partner is suspended")

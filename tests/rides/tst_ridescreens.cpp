@@ -388,7 +388,8 @@ private Q_SLOTS:
         for (const QString &name : { u"details_booking"_s, u"details_total"_s }) {
             QQuickItem *line = screen.find(name);
             screen.settle();
-            QVERIFY2(line->mapRectToScene(QRectF(0, 0, line->width(), line->height())).right() <= 480, qPrintable(name));
+            QVERIFY2(
+                line->mapRectToScene(QRectF(0, 0, line->width(), line->height())).right() <= 480, qPrintable(name));
             QVERIFY(line->property("lineCount").toInt() > 1);
         }
         const QString total = textOf(screen.find(u"details_total"_s));
