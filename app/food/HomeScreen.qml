@@ -16,11 +16,15 @@ Page {
     function openBusinessForm() {
         Nav.push(openBusinessScreen)
     }
-    function openVehicleForm() {}
+    function openVehicleForm() {
+        Nav.push(vehicleScreen)
+    }
     function openShop(businessId) {
         Nav.push(shopScreen, { businessId: businessId })
     }
-    function openBooking(kind) {}
+    function openBooking(kind) {
+        Nav.push(bookScreen, { kind: kind })
+    }
     function openChat(threadKey, title) {
         Nav.push(chatScreen, { threadKey: threadKey, title: title })
     }
@@ -43,6 +47,14 @@ Page {
     Component {
         id: shopScreen
         ShopScreen {}
+    }
+    Component {
+        id: bookScreen
+        BookScreen {}
+    }
+    Component {
+        id: vehicleScreen
+        ListVehicleScreen {}
     }
 
     DeskController {

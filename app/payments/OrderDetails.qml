@@ -41,7 +41,8 @@ ColumnLayout {
         font.pixelSize: 30
         font.bold: true
         color: Theme.textOnSurface
-        wrapMode: Text.Wrap
+        // A driver price can be a very long number, a listed vehicle's kind a very long word.
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
     }
 
     ColumnLayout {
@@ -54,7 +55,7 @@ ColumnLayout {
             visible: order.bookingTitle !== ""
             Layout.fillWidth: true
             text: order.bookingTitle
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
         Label {
             objectName: "details_food"
