@@ -452,7 +452,6 @@ private Q_SLOTS:
         screen.fakes().scheduler.advance(280ms);
         auto *pay = screen.window()->findChild<PayController *>();
         QVERIFY(pay && codeLands(*pay));
-        QEXPECT_FAIL("", "the payment rule for amounts a code cannot carry is not on this branch yet", Continue);
         QCOMPARE(pay->errorText(), u"Enter a valid amount."_s);
     }
 
