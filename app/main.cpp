@@ -1,11 +1,13 @@
 #include "core/appfonts.h"
 #include "core/appengine.h"
-#include "core/firstframe.h"
+#include "core/exitafterfirstframe.h"
 #include "core/state.h"
 #include "platform/platformcomponents.h"
 #include "platform/qtclock.h"
 #include "platform/qtdesktop.h"
 #include "platform/qthttpclient.h"
+#include "platform/qtlocationsource.h"
+#include "platform/qtphotopicker.h"
 #include "platform/qtscheduler.h"
 
 #include <QGuiApplication>
@@ -37,7 +39,9 @@ int main(int argc, char *argv[])
     QtHttpClient http;
     QtBrowser browser;
     QtClipboard clipboard;
-    const Platform platform { &scheduler, &clock, &http, &browser, &clipboard, nullptr, nullptr };
+    QtLocationSource location(&scheduler);
+    QtPhotoPicker photos;
+    const Platform platform { &scheduler, &clock, &http, &browser, &clipboard, &location, &photos };
 
     // The one state of the process: created before the window, alive until the process ends.
     KivoState state(platform);

@@ -1,7 +1,7 @@
 // The toolkit's floor for start-up: a Qt Quick Material window with one label in the app's font, exiting after
 // its first frame like `orvo --exit-after-first-frame`.
 
-#include "core/firstframe.h"
+#include "core/exitafterfirstframe.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

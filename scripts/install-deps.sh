@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git ca-certificates time
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-qpa-plugins
-    qt6-positioning-dev qml6-module-qtpositioning qt6-translations-l10n
+    qt6-positioning-dev qml6-module-qtpositioning qt6-translations-l10n qt6-image-formats-plugins
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
-    qml6-module-qtquick-templates qml6-module-qtquick-dialogs qml6-module-qtquick-shapes
+    qml6-module-qtquick-templates qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtquick-shapes
     qml6-module-qtqml-workerscript qml6-module-qtqml-models
     libqrcodegencpp-dev libcpp-httplib-dev libssl-dev libsodium-dev libsqlite3-dev nlohmann-json3-dev
     libmicrohttpd-dev libpq-dev libicu-dev postgresql wrk

@@ -2,6 +2,7 @@
 
 #include "kivoscope.h"
 #include "localebinder.h"
+#include "sellers/itemphotoprovider.h"
 #include "ui/textinputaccessible.h"
 
 #include <QQmlEngine>
@@ -14,4 +15,5 @@ void prepareEngine(QQmlEngine &engine, KivoState &state)
     KivoScope::provide(engine, state);
     new LocaleBinder(state, engine, &engine);
     TextInputAccessible::install();
+    ItemPhotoProvider::install(engine);
 }

@@ -13,11 +13,21 @@ Page {
 
     // Where the desk leads. Each opens its screen once that screen is part of the app.
     function openAccount() {}
-    function openBusinessForm() {}
-    function openVehicleForm() {}
-    function openShop(businessId) {}
-    function openBooking(kind) {}
-    function openChat(threadKey, title) {}
+    function openBusinessForm() {
+        Nav.push(openBusinessScreen)
+    }
+    function openVehicleForm() {
+        Nav.push(vehicleScreen)
+    }
+    function openShop(businessId) {
+        Nav.push(shopScreen, { businessId: businessId })
+    }
+    function openBooking(kind) {
+        Nav.push(bookScreen, { kind: kind })
+    }
+    function openChat(threadKey, title) {
+        Nav.push(chatScreen, { threadKey: threadKey, title: title })
+    }
     function openMenu(kitchen) {
         Nav.push(menuScreen, { kitchen: kitchen })
     }
@@ -25,6 +35,26 @@ Page {
     Component {
         id: menuScreen
         RestaurantScreen {}
+    }
+    Component {
+        id: chatScreen
+        ChatScreen {}
+    }
+    Component {
+        id: openBusinessScreen
+        OpenBusinessScreen {}
+    }
+    Component {
+        id: shopScreen
+        ShopScreen {}
+    }
+    Component {
+        id: bookScreen
+        BookScreen {}
+    }
+    Component {
+        id: vehicleScreen
+        ListVehicleScreen {}
     }
 
     DeskController {
@@ -154,7 +184,7 @@ Page {
                                 objectName: "add_item_" + businessCard.business.id
                                 kind: "text"
                                 text: L.km ? "បន្ថែមទំនិញ" : "Add item"
-                                Accessible.description: businessCard.business.name
+                                subject: businessCard.business.name
                                 onClicked: home.openShop(businessCard.business.id)
                             }
                         }

@@ -12,8 +12,9 @@ Page {
     readonly property string kitchenName: KivoState.km ? kitchen.nameKm : kitchen.nameEn
 
     function openPay() { Nav.push(payScreen) }
-    // The chat comes with its screen.
-    function openChat() {}
+    function openChat() {
+        Nav.push(chatScreen, { threadKey: kitchen.id, title: kitchenName })
+    }
 
     objectName: "restaurant_screen"
     background: Rectangle { color: Theme.surface }
@@ -255,5 +256,9 @@ Page {
     Component {
         id: payScreen
         PayScreen {}
+    }
+    Component {
+        id: chatScreen
+        ChatScreen {}
     }
 }

@@ -57,7 +57,8 @@ double KivoState::feeUsd() const
 
 double KivoState::totalUsd() const
 {
-    return double(centsOf(saleUsd()) + centsOf(feeUsd())) / 100;
+    // In doubles: whole cents add exactly below 2^53, and a sale beyond a qint64 (a huge driver price) stays finite.
+    return (roundHalfAway(saleUsd() * 100) + roundHalfAway(feeUsd() * 100)) / 100;
 }
 
 bool KivoState::hasPayable() const

@@ -41,7 +41,8 @@ ColumnLayout {
         font.pixelSize: 30
         font.bold: true
         color: Theme.textOnSurface
-        wrapMode: Text.Wrap
+        // A driver price can be a very long number, a listed vehicle's kind a very long word.
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
     }
 
     ColumnLayout {
@@ -54,7 +55,7 @@ ColumnLayout {
             visible: order.bookingTitle !== ""
             Layout.fillWidth: true
             text: order.bookingTitle
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
         Label {
             objectName: "details_food"
@@ -66,12 +67,14 @@ ColumnLayout {
             visible: order.hasDishes
             text: (L.km ? "ថ្លៃដឹក" : "Delivery") + "  " + order.delivery
         }
-        // The driving-minutes line from the cart's kitchen (order.origin) to order.destination goes here; it
-        // takes no room until the minutes are known.
-        Item {
-            objectName: "details_minutes_slot"
+        // Only a cart with a kitchen asks: the kitchen is where the delivery starts.
+        TrafficMinutes {
+            objectName: "details_minutes"
             Layout.fillWidth: true
-            visible: false
+            active: order.hasCartKitchen
+            origin: order.origin
+            destination: order.destination
+            label: minutes => L.deliveryMinutes(minutes)
         }
         Label {
             objectName: "details_fee"

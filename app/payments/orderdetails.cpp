@@ -1,8 +1,8 @@
 #include "orderdetails.h"
 
 #include "core/state.h"
+#include "market/geo.h"
 #include "market/money.h"
-
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -118,6 +118,11 @@ TripFix OrderDetailsModel::destination() const
         return *m_state->deliveryFix();
     const City &centre = MarketConfig::cities().first();
     return TripFix(centre.lat(), centre.lng());
+}
+
+TripFix OrderDetailsModel::partnerOrigin() const
+{
+    return northOf(destination(), 2.4);
 }
 
 void OrderDetailsModel::refresh()

@@ -56,6 +56,8 @@ class OrderDetailsModel : public StateBound<QObject>
     Q_PROPERTY(bool hasCartKitchen READ hasCartKitchen NOTIFY changed)
     Q_PROPERTY(TripFix origin READ origin NOTIFY changed)
     Q_PROPERTY(TripFix destination READ destination NOTIFY changed)
+    /// The partner's driving minutes are measured from 2.4 km north of the delivery point to it.
+    Q_PROPERTY(TripFix partnerOrigin READ partnerOrigin NOTIFY changed)
     Q_PROPERTY(RailChipModel *rails READ rails CONSTANT)
 
 public:
@@ -70,6 +72,7 @@ public:
     bool hasCartKitchen() const;
     TripFix origin() const;
     TripFix destination() const;
+    TripFix partnerOrigin() const;
     RailChipModel *rails() { return &m_rails; }
 
 Q_SIGNALS:

@@ -34,7 +34,8 @@ void PayController::start()
     m_started = true;
     m_orderId = m_state->newOrderId();
     m_note = m_state->note();
-    // Matching a ride booking to a partner joins here once rides can be booked.
+    // Before the first frame, so the details show the partner from the start; the state does not notify.
+    m_state->syncRideMatch();
     rebuild();
 }
 

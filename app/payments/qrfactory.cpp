@@ -11,8 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 PayPayload QrFactory::build(const Clock &clock, const QString &merchantCity, const QString &note,
     const QString &orderId, const PaymentRail &rail, const QString &storeLabel, double amountUsd)
 {
-    // An infinite amount is no price either, and could not be written as one.
-    if (!(amountUsd > 0) || !std::isfinite(amountUsd))
+    if (!isPayableAmount(amountUsd))
         throw QrException(u"invalid_amount"_s);
 
     switch (rail.kind()) {
@@ -29,6 +28,16 @@ PayPayload QrFactory::build(const Clock &clock, const QString &merchantCity, con
             + paymentAmountText(amountUsd));
     }
     throw QrException(u"failed"_s);
+}
+
+bool QrFactory::isPayableAmount(double amountUsd)
+{
+    if (!std::isfinite(amountUsd))
+        return false;
+    // Codes carry whole cents: an amount that rounds to none asks for nothing, and a KHQR amount holds at most 13
+    // characters, 9999999999.99, which banks refuse to exceed.
+    const double cents = roundHalfAway(amountUsd * 100);
+    return cents >= 1 && cents < maxCents;
 }
 
 QString QrFactory::defaultAccountId()

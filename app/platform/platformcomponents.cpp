@@ -19,6 +19,12 @@ void installFileChooser()
     const QString qmldir = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + u"/QtQuick/Dialogs/qmldir"_s;
     if (!QFileInfo::exists(qmldir))
         throw std::runtime_error("the QtQuick.Dialogs module is not installed");
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a desktop's own dialog, Qt draws its own, and that lists folders through this module.
+    const QString folders = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + u"/Qt/labs/folderlistmodel/qmldir"_s;
+    if (!QFileInfo::exists(folders))
+        throw std::runtime_error("the Qt.labs.folderlistmodel module is not installed");
+#endif
 }
 
 void installApplicationInformation()

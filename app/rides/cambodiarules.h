@@ -2,10 +2,10 @@
 
 #include "core/records.h"
 
-#include <QDateTime>
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 /// @brief The market's rules, static and pure: vehicle kinds and their documents, partner matching, the trip-share
@@ -31,9 +31,10 @@ public:
     static std::optional<RidePartner> match(
         const std::optional<DriverProfile> &profile, const QSet<QString> &suspended, const QString &kind);
 
-    // Trip sharing.
-    static QString shareText(const QDateTime &time, const QString &recipient, const QString &city,
-        std::optional<double> lat, std::optional<double> lng, const std::optional<RidePartner> &partner);
+    // Trip sharing. The time has microseconds so that a clock finer than the app's (milliseconds) shows them too.
+    static QString shareText(std::chrono::sys_time<std::chrono::microseconds> time, const QString &recipient,
+        const QString &city, std::optional<double> lat, std::optional<double> lng,
+        const std::optional<RidePartner> &partner);
 
     // Sellers.
     static std::optional<QString> checkSeller(

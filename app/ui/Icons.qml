@@ -17,4 +17,5 @@ QtObject {
     readonly property string qrCode: "\uef6b"
     readonly property string error: "\ue000"
     readonly property string check: "\ue5ca"
+    readonly property string addPhoto: "\ue439"
 }

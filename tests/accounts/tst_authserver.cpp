@@ -1,7 +1,9 @@
 #include "accounts/authapi.h"
 #include "core/state.h"
 #include "fakeplatform.h"
+#include "market/geo.h"
 #include "platform/qthttpclient.h"
+#include "rides/trafficminutes.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,7 +16,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-// The client's sign-in roads against a real orvo-server on a free loopback port with a fresh database. Requests
+// The client's sign-in roads and its driving-minutes lookup against a real orvo-server on a free loopback port with a fresh database. Requests
 // go over real HTTP; the one-second waits between provider polls run on a scheduler the test advances.
 class TestAuthServer : public QObject
 {
@@ -227,6 +229,18 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
         QVERIFY(!result->ok());
         QVERIFY_THROWS_EXCEPTION(AuthTransportError, std::rethrow_exception(result->error()));
+    }
+
+    void drivingMinutesFromTheRouteEndpoint()
+    {
+        // The partner card's question with no delivery point: from 2.4 km north of the Phnom Penh centre to it.
+        const TripFix centre(defaultLat, defaultLng);
+        std::optional<std::optional<int>> answer;
+        trafficMinutes(m_rig->platform(), m_state->authServer(), northOf(centre, 2.4), centre, nullptr,
+            [&](std::optional<int> minutes) { answer = minutes; });
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+        QVERIFY(answer->has_value());
+        QVERIFY(**answer >= 1);
     }
 };
 

@@ -145,9 +145,10 @@ private Q_SLOTS:
             records.businesses().append(business(n, u"Shop"_s));
             records.vehicles().append(vehicle(n, centreLat + 0.01 * n, centreLng));
             records.shopItems().append(item(n, u"b_1"_s));
-            records.messages().append(message(u"b_1"_s, u"hello"_s));
         }
         records.notify();
+        for (int n = 1; n <= 3; ++n)
+            state.sendMessage(false, u"b_1"_s, u"hello"_s);
         Watched<BusinessListModel> businesses(state);
         Watched<VehicleListModel> covered(state);
         covered.model.setCoveredOnly(true);
@@ -165,7 +166,7 @@ private Q_SLOTS:
         state.setRail(u"wingbank"_s);
         state.addDish(Catalog::kitchens().constFirst().dishes().constFirst(), Catalog::kitchens().constFirst());
         // Another thread and another business's item change the state's lists, not these rows.
-        records.messages().append(message(u"b_2"_s, u"hi"_s));
+        state.sendMessage(false, u"b_2"_s, u"hi"_s);
         records.shopItems().append(item(4, u"b_2"_s));
         records.notify();
 
@@ -248,8 +249,7 @@ private Q_SLOTS:
         QCOMPARE(RowSignals::span(chat.rows.inserted), qMakePair(0, 1));
 
         chat.rows.clear();
-        records.messages().append(message(u"pork_rice"_s, u"one more"_s));
-        records.notify();
+        state.sendMessage(false, u"pork_rice"_s, u"one more"_s);
         QCOMPARE(RowSignals::span(chat.rows.inserted), qMakePair(2, 2));
         QCOMPARE(chat.rows.total(), 1);
         QCOMPARE(chat.model.data(chat.model.index(2), StateListModel::RecordRole).value<ChatMessage>().text(),

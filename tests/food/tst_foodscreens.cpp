@@ -276,8 +276,13 @@ private Q_SLOTS:
         openDesk(screen);
         screen.state().toggleLocale();
         QQuickItem *tile = screen.find(u"kitchen_tile_pork_rice"_s);
-        // The chat button is the tile's own: pressing it does not open the menu.
+        // The chat button is the tile's own: pressing it opens the chat, not the menu.
         screen.click(screen.find(u"kitchen_chat_pork_rice"_s));
+        QVERIFY(screen.waitForStack());
+        QCOMPARE(screen.find(u"root_stack"_s)->property("currentItem").value<QQuickItem *>()->objectName(),
+            u"chat_screen"_s);
+        screen.click(screen.find(u"back_button"_s));
+        QVERIFY(screen.waitForStack());
         QCOMPARE(screen.find(u"root_stack"_s)->property("depth").toInt(), 2);
 
         screen.click(tile);

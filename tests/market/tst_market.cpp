@@ -114,6 +114,9 @@ private Q_SLOTS:
         QTest::addRow("binary just below half 2") << 2.675 << u"$2.68"_s;
         QTest::addRow("total of a cart") << 6.72 << u"$6.72"_s;
         QTest::addRow("negative") << -0.125 << u"$-0.13"_s;
+        QTest::addRow("largest a code carries") << 9999999999.99 << u"$9999999999.99"_s;
+        // A driver price typed with many digits: the amount it is, not a number wrapped past a qint64.
+        QTest::addRow("beyond whole cents") << 1e20 << u"$100000000000000000000.00"_s;
     }
 
     void moneyUsd()
@@ -132,6 +135,7 @@ private Q_SLOTS:
         QTest::addRow("cart total") << 6.72 << u"៛27552"_s;
         QTest::addRow("half riel rounds up") << 0.000125 << u"៛1"_s; // 0.5125 riel
         QTest::addRow("large") << 12000.0 << u"៛49200000"_s;
+        QTest::addRow("beyond a qint64") << 0x1p60 << u"៛4726978168888072601600"_s;
     }
 
     void moneyKhr()
@@ -211,6 +215,11 @@ private Q_SLOTS:
         QCOMPARE(state.totalUsd(), 1.26);
         QVERIFY(state.hasPayable());
         QCOMPARE(state.payableLabel(), u"Motorcycle"_s);
+
+        // A driver price far past what whole cents in a qint64 hold still totals to what it is, plus its fee.
+        state.setBooking(Booking(BookKind::ride, u"Car"_s, 0x1p70, u"car"_s));
+        QCOMPARE(state.feeUsd(), 0x1p70 / 20);
+        QCOMPARE(state.totalUsd(), 0x1p70 + 0x1p70 / 20);
     }
 
     void catalogueArrivesAfterItsWait()

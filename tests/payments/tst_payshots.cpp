@@ -55,12 +55,17 @@ private Q_SLOTS:
         QVERIFY(screen.loaded());
         prepare(screen, railId, english);
         QVERIFY(screen.push(u"payments/PayScreen.qml"_s));
+        // The route server's estimate for the delivery line.
+        QCOMPARE(screen.fakes().http.count(), 1);
+        screen.fakes().http.reply(0, 200, R"({"minutes":7})");
         screen.fakes().scheduler.advance(280ms);
         QVERIFY(codeLands(*screen.window()->findChild<PayController *>()));
         screen.settle();
         QVERIFY(screen.find(u"pay_pane"_s)->isVisible());
+        QVERIFY(screen.find(u"details_minutes"_s)->isVisible());
 
         const QString path = screen.saveScreenshot(u"pay-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(screen.overflowingTexts(), QStringList());
         if (railId != u"cash") {
             // Scanned from the saved picture, the code gives back the payload.
             const QImage picture(path);

@@ -32,30 +32,43 @@ private:
     }
 
 private Q_SLOTS:
-    void amountsNotAboveZeroAreRefused_data()
+    void amountsACodeCannotCarryAreRefused_data()
     {
         QTest::addColumn<QString>("railId");
         QTest::addColumn<double>("amount");
-        for (const QString &id : { u"aba"_s, u"cash"_s, u"visa"_s }) {
+        for (const QString &id : { u"aba"_s, u"cash"_s, u"visa"_s, u"kivo"_s }) {
             QTest::addRow("%s zero", qPrintable(id)) << id << 0.0;
             QTest::addRow("%s negative", qPrintable(id)) << id << -1.0;
             QTest::addRow("%s not a number", qPrintable(id)) << id << std::numeric_limits<double>::quiet_NaN();
             QTest::addRow("%s infinite", qPrintable(id)) << id << std::numeric_limits<double>::infinity();
+            QTest::addRow("%s rounds to no cent", qPrintable(id)) << id << 0.004;
+            QTest::addRow("%s ten billion", qPrintable(id)) << id << 10000000000.00;
+            QTest::addRow("%s rounds to ten billion", qPrintable(id)) << id << 9999999999.995;
         }
     }
 
-    void amountsNotAboveZeroAreRefused()
+    void amountsACodeCannotCarryAreRefused()
     {
         QFETCH(QString, railId);
         QFETCH(double, amount);
+        const PaymentRail &paidWith = railId == u"kivo" ? genericRail : rail(railId);
         try {
-            build(rail(railId), amount);
+            build(paidWith, amount);
             QFAIL("the amount was accepted");
         } catch (const QrException &error) {
             QCOMPARE(error.code(), u"invalid_amount"_s);
         }
-        // The smallest payable amount passes on the same rail.
-        QVERIFY(!build(rail(railId), 0.01).text().isEmpty());
+        // The smallest and the largest payable amounts pass on the same rail.
+        QVERIFY(!build(paidWith, 0.01).text().isEmpty());
+        QVERIFY(!build(paidWith, 9999999999.99).text().isEmpty());
+    }
+
+    // The largest amount fills tag 54 to its 13 characters.
+    void largestKhqrAmountFillsItsTag()
+    {
+        const QString payload = build(rail(u"aba"_s), 9999999999.99).text();
+        QCOMPARE(valueOf(readTlv(payload), u"54"_s), u"9999999999.99"_s);
+        QCOMPARE(build(genericRail, 9999999999.99).text(), u"KIVO|KH|KVO03141230|USD9999999999.99|no chilli"_s);
     }
 
     void everyKindHasItsPayload_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/httpclient.h"
+#include "platform/scheduler.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,7 +22,19 @@ public:
     void send(const HttpRequest &request, QObject *context, Done done) override
     {
         m_requests.append(Pending { request, context, context != nullptr, std::move(done) });
+        if (m_deadlines && request.deadline.count() > 0) {
+            const int index = count() - 1;
+            m_deadlines->after(request.deadline, nullptr, [this, index] {
+                if (!m_requests.at(index).answered)
+                    fail(index, QStringLiteral("no reply within the time limit"));
+            });
+        }
     }
+
+    /// From now on a request that carries a deadline fails when the deadline passes on @p scheduler, as the real
+    /// client's does, unless the test has answered it before.
+    void expireOn(Scheduler *scheduler) { m_deadlines = scheduler; }
+    bool answered(int index) const { return m_requests.at(index).answered; }
 
     int count() const { return int(m_requests.size()); }
     const HttpRequest &request(int index) const { return m_requests.at(index).request; }
@@ -55,4 +68,5 @@ private:
     }
 
     QList<Pending> m_requests;
+    Scheduler *m_deadlines = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "fakeclock.h"
 #include "fakehttpclient.h"
+#include "fakelocationsource.h"
+#include "fakephotopicker.h"
 #include "fakescheduler.h"
 #include "platform/browser.h"
 #include "platform/clipboard.h"
@@ -38,6 +40,8 @@ struct FakePlatform
     FakeHttpClient http;
     FakeBrowser browser;
     FakeClipboard clipboard;
+    FakeLocationSource location;
+    FakePhotoPicker photos;
 
-    Platform platform() { return Platform { &scheduler, &clock, &http, &browser, &clipboard, nullptr, nullptr }; }
+    Platform platform() { return Platform { &scheduler, &clock, &http, &browser, &clipboard, &location, &photos }; }
 };

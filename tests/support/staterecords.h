@@ -16,6 +16,7 @@ public:
     QList<ListedVehicle> &vehicles() { return m_state.m_vehicles; }
     QList<ShopItem> &shopItems() { return m_state.m_shopItems; }
     QList<ChatMessage> &messages() { return m_state.m_messages; }
+    std::optional<RidePartner> &ridePartner() { return m_state.m_ridePartner; }
     void notify() { Q_EMIT m_state.changed(); }
 
 private:
