@@ -1,5 +1,6 @@
 #include "core/appfonts.h"
 #include "core/appengine.h"
+#include "core/exitafterfirstframe.h"
 #include "core/state.h"
 #include "platform/platformcomponents.h"
 #include "platform/qtclock.h"
@@ -15,8 +16,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(OrvoPlugin)
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,7 +29,7 @@ int main(int argc, char *argv[])
 
     QString fontError;
     if (!loadAppFonts(&fontError)) {
-        std::fprintf(stderr, "Orvo: %s\n", qPrintable(fontError));
+        reportFontFailure(fontError);
         return 1;
     }
     QQuickStyle::setStyle(u"Material"_s);
@@ -58,11 +57,8 @@ int main(int argc, char *argv[])
         return 1;
 
     if (exitAfterFirstFrame) {
-        if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-            QObject::connect(
-                window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); },
-                Qt::QueuedConnection);
-        }
+        if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+            exitAfterFirstFrameOf(*window);
     }
     return app.exec();
 }

@@ -1,6 +1,8 @@
 // The toolkit's floor for start-up: a Qt Quick Material window with one label in the app's font, exiting after
 // its first frame like `orvo --exit-after-first-frame`.
 
+#include "core/exitafterfirstframe.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -26,7 +28,6 @@ int main(int argc, char *argv[])
         })");
     if (engine.rootObjects().isEmpty())
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    exitAfterFirstFrameOf(*qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
     return app.exec();
 }

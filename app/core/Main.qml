@@ -42,17 +42,10 @@ ApplicationWindow {
         Component.onCompleted: Nav.notices = noticeBar.controller
     }
 
+    // By address, so that only the screen shown is compiled and built: the sign-in screen starts the app,
+    // and the home desk with every screen it leads to loads when someone signs in.
     component SessionGate: Loader {
         objectName: "session_gate"
-        sourceComponent: KivoState.signedIn ? homeScreen : signInScreen
-
-        Component {
-            id: signInScreen
-            SignInScreen {}
-        }
-        Component {
-            id: homeScreen
-            HomeScreen {}
-        }
+        source: KivoState.signedIn ? "../food/HomeScreen.qml" : "../accounts/SignInScreen.qml"
     }
 }

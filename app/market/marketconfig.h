@@ -137,7 +137,6 @@ class MarketConfig
 {
 public:
     static inline const QString country = QStringLiteral("KH");
-    static constexpr LocaleCode defaultLocale = LocaleCode::km;
     static inline const QString defaultCityId = QStringLiteral("phnom_penh");
     static constexpr int currencyNumeric = 840;
     static constexpr double khrPerUsd = 4100.0;

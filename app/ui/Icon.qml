@@ -7,7 +7,7 @@ Text {
     property int size: 24
 
     text: glyph
-    font.family: Theme.iconFamily
+    font.family: IconFont.family
     font.pixelSize: size
     color: Theme.textOnSurface
     horizontalAlignment: Text.AlignHCenter

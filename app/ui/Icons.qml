@@ -12,7 +12,6 @@ QtObject {
     readonly property string add: "\ue145"
     readonly property string remove: "\ue15b"
     readonly property string back: "\ue5c4"
-    readonly property string close: "\ue5cd"
     readonly property string star: "\ue838"
     readonly property string shoppingBag: "\uf1cc"
     readonly property string qrCode: "\uef6b"
