@@ -11,8 +11,10 @@ Page {
     objectName: "desk_home"
     background: Rectangle { color: Theme.surface }
 
-    // Where the desk leads. Each opens its screen once that screen is part of the app.
-    function openAccount() {}
+    // Where the desk leads.
+    function openAccount() {
+        Nav.push(accountScreen)
+    }
     function openBusinessForm() {
         Nav.push(openBusinessScreen)
     }
@@ -32,6 +34,10 @@ Page {
         Nav.push(menuScreen, { kitchen: kitchen })
     }
 
+    Component {
+        id: accountScreen
+        AccountScreen {}
+    }
     Component {
         id: menuScreen
         RestaurantScreen {}

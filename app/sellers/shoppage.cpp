@@ -1,5 +1,6 @@
 #include "shoppage.h"
 
+#include "businesstext.h"
 #include "core/state.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,7 +28,7 @@ void ShopPage::refresh()
                 continue;
             page.known = true;
             page.name = business.name();
-            page.kindLine = business.kind() + u" · "_s + business.cityId();
+            page.kindLine = businessKindLine(business);
             if (!business.sellerName().isEmpty())
                 page.sellerLine = business.sellerName() + u" · "_s + business.sellerPhone();
             break;
