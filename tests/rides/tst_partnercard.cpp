@@ -1,6 +1,9 @@
 #include "accessibilityaudit.h"
 #include "rides/partnercardcontroller.h"
+#include "samplephotos.h"
 #include "screenharness.h"
+#include "sellers/itemphotoprovider.h"
+#include "staterecords.h"
 #include "ui/noticecontroller.h"
 
 #include <QImage>
@@ -74,6 +77,27 @@ private Q_SLOTS:
         QCOMPARE(pixel.pixelColor(0, 0).alpha(), 127);
         // Decoded once.
         QCOMPARE(partnerPortrait().constData(), partnerPortrait().constData());
+    }
+
+    // The user's own profile drives with its own photo; a demo partner shows the portrait.
+    void photoIsThePartnersOwnOrThePortrait()
+    {
+        ScreenHarness screen(1024, 900);
+        const QByteArray own = samplePhoto(Qt::darkGreen, QSize(300, 300));
+        StateRecords(screen.state()).driverProfile() = DriverProfile(u"Vanny"_s, u"Car"_s, own, u"MOT-A-1"_s,
+            u"2A-9999"_s, u"MOT-B-1"_s, u"INS-2025"_s, u"DOM-2025"_s, u"MOT-C-1"_s, true, true, true, u"me_1"_s, false);
+        bookCar(screen.state());
+        QVERIFY(screen.push(u"payments/PayScreen.qml"_s));
+        screen.settle();
+        PhotoStore *store = ItemPhotoProvider::storeOf(&screen.engine());
+        const auto shownBytes = [&] {
+            return store->bytesFor(screen.find(u"partner_photo"_s)->property("key").toString()).value_or("(none)");
+        };
+        QCOMPARE(textOf(screen.find(u"partner_name"_s)), u"Vanny"_s);
+        QCOMPARE(shownBytes(), own);
+        screen.click(screen.find(u"report_violence"_s));
+        QCOMPARE(textOf(screen.find(u"partner_name"_s)), u"លី ពិសិដ្ឋ"_s);
+        QCOMPARE(shownBytes(), partnerPortrait());
     }
 
     void cardShowsThePartnerAndTheMinutes_data()
