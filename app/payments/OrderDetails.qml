@@ -20,11 +20,12 @@ ColumnLayout {
         id: order
     }
 
-    // The matched ride partner's card, followed by a 16-pixel gap, goes here once rides can be booked.
-    Item {
-        objectName: "details_partner_slot"
+    // Shown only while a ride has a matched partner; the gap goes with it.
+    PartnerCard {
         Layout.fillWidth: true
-        visible: false
+        Layout.bottomMargin: 16
+        origin: order.partnerOrigin
+        destination: order.destination
     }
 
     Label {

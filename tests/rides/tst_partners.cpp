@@ -2,6 +2,7 @@
 #include "fakeplatform.h"
 #include "rides/cambodiarules.h"
 #include "rides/demopartners.h"
+#include "staterecords.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -236,6 +237,80 @@ private Q_SLOTS:
         state.syncRideMatch();
         QVERIFY(!state.ridePartner());
         QCOMPARE(changed.count(), 3);
+    }
+
+    // Each report suspends the partner shown and rematches the same kind; the last one leaves no partner, and
+    // the suspensions last until sign-out.
+    void reportChainToNoPartner()
+    {
+        FakePlatform fakes;
+        KivoState state(fakes.platform());
+        state.setBooking(Booking(BookKind::ride, u"Car"_s, 2.5, u"car"_s));
+        state.syncRideMatch();
+        QSignalSpy changed(&state, &KivoState::changed);
+        const QStringList chain { u"p_car"_s, u"p_moto"_s, u"p_tuktuk"_s, u"p_remorque"_s, u"p_van"_s, u"p_bike"_s };
+        for (int i = 0; i < chain.size(); ++i) {
+            QCOMPARE(state.ridePartner()->id(), chain.at(i));
+            state.fileSafetyReport(i % 2 ? u"violence"_s : u"harassment"_s);
+            QCOMPARE(changed.count(), i + 1);
+            QCOMPARE(state.reports().constLast().id(), u"r_%1"_s.arg(i + 1));
+            QCOMPARE(state.reports().constLast().subjectId(), chain.at(i));
+        }
+        QVERIFY(!state.ridePartner());
+        QCOMPARE(state.suspendedPartners(), allDemoPartners);
+        // With no partner there is nobody to report.
+        state.fileSafetyReport(u"intoxication"_s);
+        QCOMPARE(changed.count(), 6);
+        QCOMPARE(state.reports().size(), 6);
+        // A new ride finds nobody either, until sign-out.
+        state.setBooking(Booking(BookKind::ride, u"Motorcycle"_s, 1.2, u"motorcycle"_s));
+        state.syncRideMatch();
+        QVERIFY(!state.ridePartner());
+        state.signOut();
+        state.setBooking(Booking(BookKind::ride, u"Motorcycle"_s, 1.2, u"motorcycle"_s));
+        state.syncRideMatch();
+        QCOMPARE(state.ridePartner()->id(), u"p_moto"_s);
+        QVERIFY(state.reports().isEmpty());
+    }
+
+    void reportWithAnotherCodeDoesNothing_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addRow("empty") << QString();
+        QTest::addRow("upper case") << u"Violence"_s;
+        QTest::addRow("take-down") << u"takedown"_s;
+        QTest::addRow("padded") << u" harassment"_s;
+    }
+
+    void reportWithAnotherCodeDoesNothing()
+    {
+        QFETCH(QString, code);
+        FakePlatform fakes;
+        KivoState state(fakes.platform());
+        state.setBooking(Booking(BookKind::ride, u"Car"_s, 2.5, u"car"_s));
+        state.syncRideMatch();
+        QSignalSpy changed(&state, &KivoState::changed);
+        state.fileSafetyReport(code);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(state.reports().isEmpty());
+        QVERIFY(state.suspendedPartners().isEmpty());
+        QCOMPARE(state.ridePartner()->id(), u"p_car"_s);
+    }
+
+    // Reporting the user's own profile suspends the profile itself, and the ride goes to a demo partner.
+    void reportingTheOwnProfileSuspendsIt()
+    {
+        FakePlatform fakes;
+        KivoState state(fakes.platform());
+        StateRecords(state).driverProfile() = profile({ .kind = u"Car"_s });
+        state.setBooking(Booking(BookKind::ride, u"Car"_s, 2.5, u"car"_s));
+        state.syncRideMatch();
+        QCOMPARE(state.ridePartner()->id(), u"me_1"_s);
+        state.fileSafetyReport(u"intoxication"_s);
+        QVERIFY(state.driverProfile()->suspended());
+        QCOMPARE(state.driverProfile()->name(), u"Vanny"_s);
+        QCOMPARE(state.ridePartner()->id(), u"p_car"_s);
+        QCOMPARE(state.reports().constLast().reason(), u"intoxication"_s);
     }
 };
 

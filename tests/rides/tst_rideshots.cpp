@@ -8,8 +8,8 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-// Draws the three booking screens with a pending and an allowed driver price, and the listing screen with an
-// error, as a person sees them; keeps the pictures for review.
+// Draws the three booking screens with a pending and an allowed driver price, the listing screen with an error, and
+// a ride's pay screen with its partner card, as a person sees them; keeps the pictures for review.
 class TestRideShots : public QObject
 {
     Q_OBJECT
@@ -88,6 +88,15 @@ private Q_SLOTS:
         screen.fakes().scheduler.advance(280ms);
         QVERIFY(screen.find(u"vehicle_error"_s)->isVisible());
         shoot(screen, u"list-error-"_s + tag, u"vehicle_error"_s);
+
+        // A car ride's pay screen: the partner card with its minutes, then the next partner after a report.
+        state.setBooking(Booking(BookKind::ride, u"Car"_s, 2.5, u"car"_s));
+        screen.push(u"payments/PayScreen.qml"_s);
+        screen.fakes().http.reply(screen.fakes().http.count() - 1, 200, R"({"minutes":7})");
+        screen.settle();
+        shoot(screen, u"pay-partner-"_s + tag, u"ride_partner"_s, u"report_harassment"_s);
+        screen.click(screen.find(u"report_violence"_s));
+        shoot(screen, u"pay-partner-reported-"_s + tag, u"ride_partner"_s);
     }
 };
 

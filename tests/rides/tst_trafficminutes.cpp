@@ -263,7 +263,8 @@ private Q_SLOTS:
     void noKitchenNoLookup()
     {
         ScreenHarness screen;
-        screen.state().setBooking(Booking(BookKind::ride, u"Motorcycle"_s, 2, u"motorcycle"_s));
+        // A parcel: no kitchen and no ride partner, so neither line asks.
+        screen.state().setBooking(Booking(BookKind::send, u"Motorcycle"_s, 2, u"motorcycle"_s));
         QVERIFY(screen.push(u"payments/PayScreen.qml"_s));
         screen.settle();
         QCOMPARE(screen.fakes().http.count(), 0);

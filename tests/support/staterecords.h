@@ -17,6 +17,8 @@ public:
     QList<ShopItem> &shopItems() { return m_state.m_shopItems; }
     QList<ChatMessage> &messages() { return m_state.m_messages; }
     std::optional<RidePartner> &ridePartner() { return m_state.m_ridePartner; }
+    // Nothing in the app makes a driver profile; its rules are tested through this.
+    std::optional<DriverProfile> &driverProfile() { return m_state.m_driverProfile; }
     void notify() { Q_EMIT m_state.changed(); }
 
 private:
