@@ -18,6 +18,14 @@ QtObject {
     function home() {
         stack.pop(null)
     }
+    // Whether the item belongs to the screen on top; a screen that is closing is no longer on top.
+    function onTop(item) {
+        for (let shown = item; shown; shown = shown.parent) {
+            if (shown === stack.currentItem)
+                return true
+        }
+        return false
+    }
     // A short message at the bottom of the window for a few seconds; it replaces the one shown.
     function notice(text) {
         notices.show(text)

@@ -29,8 +29,8 @@ OrvoCard {
 
     PartnerShare {
         id: share
-        // The copy can end after the card has gone from the window; the rider is told only while it shows.
-        onCopied: if (card.visible) Nav.notice(L.km ? "បានចម្លង។ ផ្ញើទៅអ្នកទទួល។" : "Copied. Send it to the recipient.")
+        // The copy can end after the pay screen has begun to close; the rider is told only while the card shows.
+        onCopied: if (card.visible && Nav.onTop(card)) Nav.notice(L.km ? "បានចម្លង។ ផ្ញើទៅអ្នកទទួល។" : "Copied. Send it to the recipient.")
     }
 
     // Positioners, not layouts: every text has the card's width, so a new partner's name re-wraps its own line and

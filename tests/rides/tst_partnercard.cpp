@@ -283,6 +283,16 @@ private Q_SLOTS:
         QVERIFY(screen.fakes().clipboard.texts.at(1).endsWith(u"Location: unavailable\nFor: authorities"_s));
         QCOMPARE(screen.state().tripShares().size(), 2);
         QCOMPARE(notices.texts, QStringList { copied });
+
+        // The copy ends while the pay screen is still sliding away.
+        QVERIFY(screen.push(u"payments/PayScreen.qml"_s));
+        screen.settle();
+        screen.click(screen.find(u"share_family"_s));
+        screen.click(screen.find(u"back_button"_s));
+        QVERIFY(screen.window()->findChild<PartnerCardController *>());
+        screen.fakes().location.fix(2, 11.5564, 104.9282);
+        QCOMPARE(screen.fakes().clipboard.texts.size(), 3);
+        QCOMPARE(notices.texts, QStringList { copied });
     }
 };
 
