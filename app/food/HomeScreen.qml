@@ -171,7 +171,7 @@ Page {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Text {
+                                Label {
                                     Layout.fillWidth: true
                                     text: businessCard.business.name
                                     font.pixelSize: Theme.titleSize
@@ -179,7 +179,7 @@ Page {
                                     color: Theme.textOnSurface
                                     wrapMode: Text.Wrap
                                 }
-                                Text {
+                                Label {
                                     Layout.fillWidth: true
                                     text: businessCard.business.kind
                                     color: Theme.textMuted
