@@ -8,14 +8,10 @@ import Orvo
 Page {
     id: screen
 
-    function openBusinessForm() { Nav.push(openBusinessScreen) }
-    function openVehicleForm() { Nav.push(vehicleScreen) }
-    function openShop(businessId) { Nav.push(shopScreen, { businessId: businessId }) }
-    function openChat(threadKey, title) { Nav.push(chatScreen, { threadKey: threadKey, title: title }) }
     // The gate shows the sign-in screen once nothing is above it.
     function signOut() {
         KivoState.signOut()
-        Nav.home()
+        Nav.homeAtOnce()
     }
 
     objectName: "account_screen"
@@ -24,22 +20,6 @@ Page {
         title: L.km ? "គណនី" : "Account"
     }
 
-    Component {
-        id: openBusinessScreen
-        OpenBusinessScreen {}
-    }
-    Component {
-        id: vehicleScreen
-        ListVehicleScreen {}
-    }
-    Component {
-        id: shopScreen
-        ShopScreen {}
-    }
-    Component {
-        id: chatScreen
-        ChatScreen {}
-    }
 
     AccountSummary {
         id: account
@@ -121,13 +101,13 @@ Page {
                     OrvoButton {
                         objectName: "open_business"
                         text: L.km ? "បើកអាជីវកម្ម" : "Open a business"
-                        onClicked: screen.openBusinessForm()
+                        onClicked: Nav.openBusinessForm()
                     }
                     OrvoButton {
                         objectName: "list_vehicle"
                         kind: "outlined"
                         text: L.km ? "ដាក់យាន" : "List a vehicle"
-                        onClicked: screen.openVehicleForm()
+                        onClicked: Nav.openVehicleForm()
                     }
                 }
 
@@ -184,14 +164,14 @@ Page {
                                     kind: "outlined"
                                     text: L.km ? "បន្ថែមទំនិញ" : "Add item"
                                     subject: businessCard.business.name
-                                    onClicked: screen.openShop(businessCard.business.id)
+                                    onClicked: Nav.openShop(businessCard.business.id)
                                 }
                                 OrvoButton {
                                     objectName: "account_chat_" + businessCard.business.id
                                     kind: "outlined"
                                     text: L.km ? "ជជែក" : "Chat"
                                     subject: businessCard.business.name
-                                    onClicked: screen.openChat(businessCard.business.id, businessCard.business.name)
+                                    onClicked: Nav.openChat(businessCard.business.id, businessCard.business.name)
                                 }
                             }
                         }

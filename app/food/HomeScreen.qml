@@ -11,58 +11,6 @@ Page {
     objectName: "desk_home"
     background: Rectangle { color: Theme.surface }
 
-    // Where the desk leads.
-    function openAccount() {
-        Nav.push(accountScreen)
-    }
-    function openBusinessForm() {
-        Nav.push(openBusinessScreen)
-    }
-    function openVehicleForm() {
-        Nav.push(vehicleScreen)
-    }
-    function openShop(businessId) {
-        Nav.push(shopScreen, { businessId: businessId })
-    }
-    function openBooking(kind) {
-        Nav.push(bookScreen, { kind: kind })
-    }
-    function openChat(threadKey, title) {
-        Nav.push(chatScreen, { threadKey: threadKey, title: title })
-    }
-    function openMenu(kitchen) {
-        Nav.push(menuScreen, { kitchen: kitchen })
-    }
-
-    Component {
-        id: accountScreen
-        AccountScreen {}
-    }
-    Component {
-        id: menuScreen
-        RestaurantScreen {}
-    }
-    Component {
-        id: chatScreen
-        ChatScreen {}
-    }
-    Component {
-        id: openBusinessScreen
-        OpenBusinessScreen {}
-    }
-    Component {
-        id: shopScreen
-        ShopScreen {}
-    }
-    Component {
-        id: bookScreen
-        BookScreen {}
-    }
-    Component {
-        id: vehicleScreen
-        ListVehicleScreen {}
-    }
-
     DeskController {
         id: desk
         objectName: "desk_controller"
@@ -114,7 +62,7 @@ Page {
                         objectName: "account_button"
                         glyph: Icons.person
                         tip: L.km ? "គណនី" : "Account"
-                        onClicked: home.openAccount()
+                        onClicked: Nav.openAccount()
                     }
                 }
 
@@ -134,13 +82,13 @@ Page {
                     OrvoButton {
                         objectName: "open_business"
                         text: L.km ? "បើកអាជីវកម្ម" : "Open a business"
-                        onClicked: home.openBusinessForm()
+                        onClicked: Nav.openBusinessForm()
                     }
                     OrvoButton {
                         objectName: "list_vehicle"
                         kind: "outlined"
                         text: L.km ? "ដាក់យាន" : "List a vehicle"
-                        onClicked: home.openVehicleForm()
+                        onClicked: Nav.openVehicleForm()
                     }
                 }
 
@@ -191,7 +139,7 @@ Page {
                                 kind: "text"
                                 text: L.km ? "បន្ថែមទំនិញ" : "Add item"
                                 subject: businessCard.business.name
-                                onClicked: home.openShop(businessCard.business.id)
+                                onClicked: Nav.openShop(businessCard.business.id)
                             }
                         }
                     }
@@ -314,17 +262,17 @@ Page {
                         ServiceChip {
                             objectName: "service_rides"
                             text: L.km ? "ជិះ" : "Rides"
-                            onClicked: home.openBooking("ride")
+                            onClicked: Nav.openBooking("ride")
                         }
                         ServiceChip {
                             objectName: "service_rent"
                             text: L.km ? "ជួលយាន" : "Rent"
-                            onClicked: home.openBooking("rent")
+                            onClicked: Nav.openBooking("rent")
                         }
                         ServiceChip {
                             objectName: "service_send"
                             text: L.km ? "ផ្ញើអ្វីក៏បាន" : "Send anything"
-                            onClicked: home.openBooking("send")
+                            onClicked: Nav.openBooking("send")
                         }
                     }
                 }
@@ -367,8 +315,8 @@ Page {
                         delegate: KitchenTile {
                             id: tile
                             Layout.fillWidth: true
-                            onClicked: home.openMenu(tile.kitchen)
-                            onChatRequested: home.openChat(tile.kitchen.id, tile.name)
+                            onClicked: Nav.openMenu(tile.kitchen)
+                            onChatRequested: Nav.openChat(tile.kitchen.id, tile.name)
                         }
                     }
                 }

@@ -11,9 +11,8 @@ Page {
     required property kitchen kitchen
     readonly property string kitchenName: KivoState.km ? kitchen.nameKm : kitchen.nameEn
 
-    function openPay() { Nav.push(payScreen) }
     function openChat() {
-        Nav.push(chatScreen, { threadKey: kitchen.id, title: kitchenName })
+        Nav.openChat(kitchen.id, kitchenName)
     }
 
     objectName: "restaurant_screen"
@@ -100,7 +99,7 @@ Page {
                 objectName: "cart_bar"
                 Layout.fillWidth: true
                 visible: menu.showsBar
-                onClicked: screen.openPay()
+                onClicked: Nav.openPay()
             }
         }
 
@@ -110,7 +109,7 @@ Page {
             Layout.fillHeight: true
             Layout.margins: 16
             visible: menu.showsSummary
-            onOrder: screen.openPay()
+            onOrder: Nav.openPay()
         }
     }
 
@@ -253,12 +252,4 @@ Page {
         }
     }
 
-    Component {
-        id: payScreen
-        PayScreen {}
-    }
-    Component {
-        id: chatScreen
-        ChatScreen {}
-    }
 }

@@ -20,7 +20,7 @@ Page {
     BookController {
         id: book
         kind: screen.kind
-        onPayRequested: Nav.push(payScreen)
+        onPayRequested: Nav.openPay()
     }
 
     Flickable {
@@ -115,8 +115,4 @@ Page {
         }
     }
 
-    Component {
-        id: payScreen
-        PayScreen {}
-    }
 }

@@ -11,12 +11,9 @@ Page {
 
     required property string businessId
 
-    // The chat screen is wired where it is built.
-    function openChat(threadKey, title) { Nav.push(chatScreen, { threadKey: threadKey, title: title }) }
-    function openAddItem() { Nav.push(addItemScreen, { businessId: screen.businessId }) }
     function order(itemId) {
         if (shop.order(itemId))
-            Nav.push(payScreen)
+            Nav.openPay()
     }
     function takeDown(itemId) {
         shop.takeDown(itemId)
@@ -37,7 +34,7 @@ Page {
             glyph: Icons.chat
             tip: L.km ? "ជជែក" : "Chat"
             subject: shop.name
-            onClicked: screen.openChat(screen.businessId, shop.name)
+            onClicked: Nav.openChat(screen.businessId, shop.name)
         }
     }
 
@@ -121,13 +118,13 @@ Page {
                     OrvoButton {
                         objectName: "add_item"
                         text: L.km ? "បន្ថែមទំនិញ" : "Add item"
-                        onClicked: screen.openAddItem()
+                        onClicked: Nav.openAddItem(screen.businessId)
                     }
                     OrvoButton {
                         objectName: "shop_chat"
                         kind: "outlined"
                         text: L.km ? "ជជែក" : "Chat"
-                        onClicked: screen.openChat(screen.businessId, shop.name)
+                        onClicked: Nav.openChat(screen.businessId, shop.name)
                     }
                 }
 
@@ -210,16 +207,4 @@ Page {
         }
     }
 
-    Component {
-        id: addItemScreen
-        AddItemScreen {}
-    }
-    Component {
-        id: payScreen
-        PayScreen {}
-    }
-    Component {
-        id: chatScreen
-        ChatScreen {}
-    }
 }

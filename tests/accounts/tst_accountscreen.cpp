@@ -350,6 +350,9 @@ private Q_SLOTS:
         screen.find(u"sign_out"_s)->forceActiveFocus(Qt::TabFocusReason);
         QCOMPARE(accessibleName(screen.find(u"sign_out"_s)), khmer ? u"ចាកចេញ"_s : u"Sign out"_s);
         QTest::keyClick(screen.window(), Qt::Key_Return);
+        // At once, not sliding away with its lines emptied.
+        QCOMPARE(stack(screen)->property("depth").toInt(), 1);
+        QVERIFY(!stack(screen)->property("busy").toBool());
         QVERIFY(screen.waitForStack());
         screen.settle();
 
