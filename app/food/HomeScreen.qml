@@ -6,8 +6,6 @@ import Orvo
 
 // The home desk: the seller's desk on top, then the kitchens that deliver to the chosen point.
 Page {
-    id: home
-
     objectName: "desk_home"
     background: Rectangle { color: Theme.surface }
 

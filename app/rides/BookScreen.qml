@@ -114,5 +114,4 @@ Page {
             onOrdered: price => book.orderSend(price)
         }
     }
-
 }
