@@ -31,7 +31,10 @@ public:
                 m_image = photoPlaceholder(m_size, m_roundness);
         }
         m_bytes.reset();
-        Q_EMIT finished();
+        // Said on the response's own thread, never from this worker: whoever hears it may delete the response at
+        // once, which must not happen while the worker is still inside the emission, and a listener that connects
+        // just after the request must not miss it. A response deleted meanwhile drops the call.
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT finished(); }, Qt::QueuedConnection);
     }
 
     void cancel() override { m_cancelled = true; }

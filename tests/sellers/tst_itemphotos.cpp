@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -147,7 +148,13 @@ private Q_SLOTS:
         const QString key = bytes.isEmpty() ? u"p404"_s : provider.store().keyFor(bytes);
         std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(key + u"/0.25"_s, QSize(40, 40)));
         QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+        // Heard on the thread that asked, once it returns to its event loop: the image reader deletes the response
+        // when it hears this, and it connects only after the request returns.
+        QThread *heardOn = nullptr;
+        connect(response.get(), &QQuickImageResponse::finished, this, [&heardOn] { heardOn = QThread::currentThread(); },
+            Qt::DirectConnection);
         QVERIFY(finished.wait(10000));
+        QCOMPARE(heardOn, QThread::currentThread());
         QVERIFY(response->errorString().isEmpty());
         std::unique_ptr<QQuickTextureFactory> factory(response->textureFactory());
         const QImage image = factory->image();
