@@ -1,4 +1,5 @@
 #include "accessibilityaudit.h"
+#include "itemtext.h"
 #include "samplephotos.h"
 #include "screenharness.h"
 
@@ -18,22 +19,6 @@ namespace {
 const QString server = u"http://127.0.0.1:8787"_s;
 const QByteArray daraSignsIn
     = R"({"user":{"id":"u1","method":"email","displayName":"សុខ ដារ៉ា Dara","handle":"dara@example.com"},"token":"t"})";
-
-QString textOf(const QQuickItem *item)
-{
-    return item ? item->property("text").toString() : u"(missing)"_s;
-}
-
-bool shown(const QQuickItem *item)
-{
-    return item && item->isVisible();
-}
-
-QString accessibleName(QQuickItem *item)
-{
-    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-    return accessible ? accessible->text(QAccessible::Name) : QString();
-}
 
 QQuickItem *stack(ScreenHarness &screen)
 {

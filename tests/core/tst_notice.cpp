@@ -1,4 +1,5 @@
 #include "screenharness.h"
+#include "screenshotrows.h"
 #include "staterecords.h"
 #include "ui/noticecontroller.h"
 
@@ -73,15 +74,7 @@ private Q_SLOTS:
         QCOMPARE(screen.state().lang(), LocaleCode::en);
     }
 
-    void drawnWholeInBothLanguages_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("english");
-        QTest::addRow("km-480") << 480 << false;
-        QTest::addRow("km-1024") << 1024 << false;
-        QTest::addRow("en-480") << 480 << true;
-        QTest::addRow("en-1024") << 1024 << true;
-    }
+    void drawnWholeInBothLanguages_data() { addScreenshotRows(); }
 
     // The longest notice the app shows, over the desk with a business: inside the window, every line in its strip.
     void drawnWholeInBothLanguages()

@@ -1,4 +1,5 @@
 #include "screenharness.h"
+#include "screenshotrows.h"
 
 #include <QTest>
 
@@ -12,15 +13,7 @@ class TestScreenshots : public QObject
 private Q_SLOTS:
     void initTestCase() { ScreenHarness::prepareProcess(); }
 
-    void window_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("english");
-        QTest::addRow("km-480") << 480 << false;
-        QTest::addRow("km-1024") << 1024 << false;
-        QTest::addRow("en-480") << 480 << true;
-        QTest::addRow("en-1024") << 1024 << true;
-    }
+    void window_data() { addScreenshotRows(); }
 
     void window()
     {

@@ -1,4 +1,5 @@
 #include "food/deskcontroller.h"
+#include "itemtext.h"
 #include "screenharness.h"
 
 #include <QAccessible>
@@ -15,11 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const QStringList phnomPenh { u"nom_banh_chok"_s, u"pork_rice"_s, u"kampot_grill"_s };
-
-QString textOf(const QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QString();
-}
 
 void visibleItems(QQuickItem *item, QList<QQuickItem *> &found)
 {
@@ -74,11 +70,6 @@ void typeSearch(ScreenHarness &screen, const QString &text)
     screen.settle();
 }
 
-QString accessibleName(QQuickItem *item)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
-    return accessible ? accessible->text(QAccessible::Name) : QString();
-}
 } // namespace
 
 class TestFoodScreens : public QObject

@@ -1,4 +1,5 @@
 #include "accessibilityaudit.h"
+#include "itemtext.h"
 #include "payments/paycontroller.h"
 #include "screenharness.h"
 
@@ -14,22 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-QString textOf(const QQuickItem *item)
-{
-    return item ? item->property("text").toString() : u"(missing)"_s;
-}
-
-bool shown(const QQuickItem *item)
-{
-    return item && item->isVisible();
-}
-
-QString accessibleName(QQuickItem *item)
-{
-    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-    return accessible ? accessible->text(QAccessible::Name) : u"(missing)"_s;
-}
-
 void pressThroughAccessibility(QQuickItem *item)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);

@@ -1,4 +1,5 @@
 #include "accessibilityaudit.h"
+#include "itemtext.h"
 #include "screenharness.h"
 #include "staterecords.h"
 
@@ -12,20 +13,9 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-QString textOf(const QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QString();
-}
-
 QQuickItem *topScreen(const ScreenHarness &screen)
 {
     return screen.find(u"root_stack"_s)->property("currentItem").value<QQuickItem *>();
-}
-
-QString accessibleName(QQuickItem *item)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
-    return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
 void setLocal(FakeClock &clock, QTime time)

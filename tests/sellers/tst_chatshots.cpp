@@ -1,4 +1,5 @@
 #include "screenharness.h"
+#include "screenshotrows.h"
 #include "staterecords.h"
 
 #include <QQuickWindow>
@@ -15,15 +16,7 @@ class TestChatShots : public QObject
 private Q_SLOTS:
     void initTestCase() { ScreenHarness::prepareProcess(); }
 
-    void screens_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("english");
-        QTest::addRow("km-480") << 480 << false;
-        QTest::addRow("km-1024") << 1024 << false;
-        QTest::addRow("en-480") << 480 << true;
-        QTest::addRow("en-1024") << 1024 << true;
-    }
+    void screens_data() { addScreenshotRows(); }
 
     void screens()
     {

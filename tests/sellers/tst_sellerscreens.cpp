@@ -1,5 +1,6 @@
 #include "accessibilityaudit.h"
 #include "codelands.h"
+#include "itemtext.h"
 #include "payments/paycontroller.h"
 #include "platform/qtphotopicker.h"
 #include "samplephotos.h"
@@ -20,22 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 const QString sugar = u"ស្ករត្នោត Palm sugar"_s;
 const QString rice = u"អង្ករ Jasmine rice"_s;
-
-QString textOf(const QQuickItem *item)
-{
-    return item ? item->property("text").toString() : u"(missing)"_s;
-}
-
-bool shown(const QQuickItem *item)
-{
-    return item && item->isVisible();
-}
-
-QString accessibleName(QQuickItem *item)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
-    return accessible ? accessible->text(QAccessible::Name) : QString();
-}
 
 QString current(ScreenHarness &screen)
 {
