@@ -2,6 +2,7 @@
 #include "core/appengine.h"
 #include "core/exitafterfirstframe.h"
 #include "core/state.h"
+#include "platform/graphicswarmup.h"
 #include "platform/platformcomponents.h"
 #include "platform/qtclock.h"
 #include "platform/qtdesktop.h"
@@ -23,6 +24,8 @@ using namespace Qt::Literals::StringLiterals;
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    // First, so that the driver loads while the fonts, the state and the window's contents are prepared.
+    const GraphicsWarmUp graphicsWarmUp;
     registerPlatformComponents(defaultPlatformComponents());
 
     const bool exitAfterFirstFrame = app.arguments().contains(u"--exit-after-first-frame"_s);
@@ -52,7 +55,7 @@ int main(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
-    engine.load(mainWindowUrl);
+    loadMainWindow(engine);
     if (engine.rootObjects().isEmpty())
         return 1;
 

@@ -5,6 +5,8 @@
 #include "sellers/itemphotoprovider.h"
 #include "ui/textinputaccessible.h"
 
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlEngine>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,4 +18,11 @@ void prepareEngine(QQmlEngine &engine, KivoState &state)
     new LocaleBinder(state, engine, &engine);
     TextInputAccessible::install();
     ItemPhotoProvider::install(engine);
+}
+
+void loadMainWindow(QQmlApplicationEngine &engine)
+{
+    // The engine keeps the compiled screen while this component lives; the window's gate then finds it ready.
+    const QQmlComponent firstScreen(&engine, signInScreenUrl);
+    engine.load(mainWindowUrl);
 }

@@ -1,8 +1,11 @@
 #include "screenharness.h"
 
+#include "core/appengine.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLocale>
+#include <QQmlContext>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,6 +26,9 @@ private Q_SLOTS:
         QCOMPARE(screen.window()->title(), u"Orvo"_s);
         QVERIFY(screen.find(u"sign_in_screen"_s));
         QVERIFY(!screen.find(u"desk_home"_s));
+        // The screen compiled ahead of the window is the one the gate shows.
+        QObject *gate = screen.find(u"session_gate"_s);
+        QCOMPARE(qmlContext(gate)->resolvedUrl(gate->property("source").toUrl()), signInScreenUrl);
         QCOMPARE(screen.find(u"language_button"_s)->property("text").toString(), u"EN"_s);
         QCOMPARE(screen.state().lang(), LocaleCode::km);
         QCOMPARE(QLocale().language(), QLocale::Khmer);

@@ -53,7 +53,7 @@ ScreenHarness::ScreenHarness(int width, int height)
 {
     prepareProcess();
     prepareEngine(m_engine, *m_state);
-    m_engine.load(mainWindowUrl);
+    loadMainWindow(m_engine);
     if (!m_engine.rootObjects().isEmpty())
         m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
     if (m_window) {
