@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     // First, so that the driver loads while the fonts, the state and the window's contents are prepared.
-    const GraphicsWarmUp graphicsWarmUp;
+    GraphicsWarmUp graphicsWarmUp;
     registerPlatformComponents(defaultPlatformComponents());
 
     const bool exitAfterFirstFrame = app.arguments().contains(u"--exit-after-first-frame"_s);
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
-    loadMainWindow(engine);
+    loadMainWindow(engine, &graphicsWarmUp);
     if (engine.rootObjects().isEmpty())
         return 1;
 

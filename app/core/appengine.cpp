@@ -2,6 +2,7 @@
 
 #include "kivoscope.h"
 #include "localebinder.h"
+#include "platform/graphicswarmup.h"
 #include "sellers/itemphotoprovider.h"
 #include "ui/textinputaccessible.h"
 
@@ -20,9 +21,12 @@ void prepareEngine(QQmlEngine &engine, KivoState &state)
     ItemPhotoProvider::install(engine);
 }
 
-void loadMainWindow(QQmlApplicationEngine &engine)
+void loadMainWindow(QQmlApplicationEngine &engine, GraphicsWarmUp *graphicsWarmUp)
 {
-    // The engine keeps the compiled screen while this component lives; the window's gate then finds it ready.
+    // The engine keeps what these components compiled while they live; the window and its gate then find it ready.
+    const QQmlComponent window(&engine, mainWindowUrl);
     const QQmlComponent firstScreen(&engine, signInScreenUrl);
+    if (graphicsWarmUp)
+        graphicsWarmUp->finish();
     engine.load(mainWindowUrl);
 }

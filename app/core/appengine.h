@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+class GraphicsWarmUp;
 class KivoState;
 class QQmlApplicationEngine;
 class QQmlEngine;
@@ -17,7 +18,6 @@ inline const QUrl signInScreenUrl = QUrl(QStringLiteral("qrc:/qt/qml/Orvo/accoun
 /// of item photos. The process and the screen tests share it.
 void prepareEngine(QQmlEngine &engine, KivoState &state);
 
-/// Loads the window into @p engine, prepared by prepareEngine(). The first screen is compiled before the window is
-/// made: making a window waits for the graphics driver, which GraphicsWarmUp loads on a worker meanwhile, so the
-/// compiling fills that wait instead of following it.
-void loadMainWindow(QQmlApplicationEngine &engine);
+/// Loads the window into @p engine, prepared by prepareEngine(). The window's file and the first screen are compiled
+/// while @p graphicsWarmUp (if any) is still loading the graphics driver; the window is made once it has finished.
+void loadMainWindow(QQmlApplicationEngine &engine, GraphicsWarmUp *graphicsWarmUp = nullptr);

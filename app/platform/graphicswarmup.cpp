@@ -23,6 +23,11 @@ GraphicsWarmUp::GraphicsWarmUp()
 
 GraphicsWarmUp::~GraphicsWarmUp()
 {
+    finish();
+}
+
+void GraphicsWarmUp::finish()
+{
     if (m_worker)
         m_worker->wait();
 }

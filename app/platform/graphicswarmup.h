@@ -9,13 +9,19 @@ class QThread;
 /// Loading a driver (with a software renderer, its whole compiler) takes tens of milliseconds, and the scene
 /// graph would otherwise do it on the UI thread and then on its render thread, after the contents exist and
 /// before the first frame. Making one throwaway context early lets both find the driver loaded. Nothing is done
-/// when the scene graph will not draw with OpenGL (Direct3D on Windows, for one). The destructor waits for the
-/// worker, so the process never ends under it.
+/// when the scene graph will not draw with OpenGL (Direct3D on Windows, for one).
+///
+/// The platform sets up its OpenGL support on first use without locks, so the UI thread must not touch OpenGL (no
+/// window may be made) until finish() has returned. The destructor finishes too, so the process never ends under
+/// the worker.
 class GraphicsWarmUp final
 {
 public:
     GraphicsWarmUp();
     ~GraphicsWarmUp();
+
+    /// Waits for the worker, if one runs.
+    void finish();
 
     GraphicsWarmUp(const GraphicsWarmUp &) = delete;
     GraphicsWarmUp &operator=(const GraphicsWarmUp &) = delete;
