@@ -4,11 +4,11 @@
 
 class QThread;
 
-/// @brief Loads the OpenGL driver on a worker thread while the window's contents are being built.
+/// @brief Loads the OpenGL driver on a worker thread while the process prepares its window.
 ///
-/// Loading a driver (with a software renderer, its whole compiler) takes tens of milliseconds, and the scene
-/// graph would otherwise do it on the UI thread and then on its render thread, after the contents exist and
-/// before the first frame. Making one throwaway context early lets both find the driver loaded. Nothing is done
+/// Loading a driver (with a software renderer, its whole compiler) takes tens of milliseconds, and making the
+/// window would otherwise do it on the UI thread, in series with everything else before the first frame. Making
+/// one throwaway context early lets the UI thread and the render thread find the driver loaded. Nothing is done
 /// when the scene graph will not draw with OpenGL (Direct3D on Windows, for one).
 ///
 /// The platform sets up its OpenGL support on first use without locks, so the UI thread must not touch OpenGL (no
